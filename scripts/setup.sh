@@ -1,0 +1,37 @@
+# Shared set-up of scripts/run and scripts/test: installs the Debian packages
+# the build needs when any is missing, then offers the build helper.
+# Sourced, not run.
+
+PROPOSTA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+PROPOSTA_PACKAGES=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-translations-l10n
+    libgtest-dev libgmock-dev libbenchmark-dev
+    fonts-liberation2
+)
+
+proposta_install_packages() {
+    local missing=()
+    local package
+    for package in "${PROPOSTA_PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    echo "Instalando pacotes: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# proposta_build DIR [cmake options...]: configures (once) and builds.
+proposta_build() {
+    local dir=$1
+    shift
+    cmake -S "$PROPOSTA_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir" --parallel "$(nproc)"
+}

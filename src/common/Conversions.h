@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+// Text and number conversions with Brazilian separators: decimal comma,
+// thousands point, dates as dd/mm/yyyy. A text that does not convert raises
+// EConvertError with the established texts:
+//   "'%s' is not a valid floating point value"
+//   "'%s' is not a valid integer value"
+//   "'%s' is not a valid date"
+//   "'%s' is not a valid date and time"
+
+// General form with 15 significant digits, trailing zeros dropped, no
+// thousands separator; scientific ("5E-5", "1,5E20") below 0,0001 or with
+// more than 15 integer digits.
+QString FloatToStr(double value);
+
+// Number patterns: '0' digit, '#' optional digit, the first '.' marks the
+// decimal point, a ',' anywhere turns thousands grouping on, quoted text
+// ('...' or "...") is literal, up to three ';'-separated sections
+// (positive;negative;zero). Rounds half away from zero on the value's
+// 15-significant-digit decimal text.
+QString FormatFloat(const QString& format, double value);
+
+double StrToFloat(const QString& text);
+bool TryStrToFloat(const QString& text, double& value);
+
+int StrToInt(const QString& text);
+bool TryStrToInt(const QString& text, int& value);
+
+QDate StrToDate(const QString& text);
+QDateTime StrToDateTime(const QString& text);
+QString DateToStr(QDate date);
+// The date, then " hh:mm:ss" when the time of day is not midnight.
+QString DateTimeToStr(const QDateTime& dateTime);
+
+// "0" is false; any other whole number, "1" included, is true; "true" and
+// "false" in any letter case are accepted too. Returns false when the text
+// does not convert.
+bool TryStrToBool(const QString& text, bool& value);

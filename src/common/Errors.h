@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+// The error kinds every layer raises. The general error carries a text the
+// user reads; the silent abort carries none and the top level swallows it.
+
+class Exception : public std::exception {
+public:
+    explicit Exception(QString message);
+
+    const QString& Message() const noexcept { return message_; }
+    const char* what() const noexcept override;
+
+private:
+    QString message_;
+    QByteArray utf8_;
+};
+
+// Abandons the current operation; nothing is shown.
+class EAbort : public std::exception {
+public:
+    const char* what() const noexcept override { return "Operation aborted"; }
+};
+
+// A text that does not convert to the wanted type.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A position or index outside its range.
+class ERangeError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A programming error caught at run time.
+class EAssertionFailed : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A table operation that the table's state does not allow.
+class EDatabaseError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+[[noreturn]] void Abort();

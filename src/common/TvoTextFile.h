@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdio>
+
+// The bid file on disk: Windows-1252 text, lines ended by CR LF. The stream
+// is binary and the text-mode translation is done here: reading drops every
+// CR and stops at a Ctrl-Z byte, writing turns every LF into CR LF.
+class TvoTextFile {
+public:
+    // Opens at once; raises "Erro ao tentar abrir o arquivo: " + name.
+    TvoTextFile(const QString& fileName, const QString& mode);
+    ~TvoTextFile();
+    TvoTextFile(const TvoTextFile&) = delete;
+    TvoTextFile& operator=(const TvoTextFile&) = delete;
+
+    // Raises "Erro ao tentar fechar o arquivo: " + name, also when an
+    // earlier write failed.
+    void Close();
+    bool Eof() const;
+    QString ReadLn();
+    void WriteLn(const QString& text, bool appendTerminator = true);
+    bool CanReadFromFile() const;
+    bool CanWriteInTheFile() const;
+    int GetLineNumbers();
+    void Reset();
+
+    // Cuts the first field off the line: the text before the first
+    // separator is returned and the line keeps what follows it.
+    static QString GetFieldValueFromFile(QString& line, char separator);
+
+private:
+    void Open();
+
+    std::FILE* stream_ = nullptr;
+    QString fileName_;
+    QString mode_;
+    bool endMarkSeen_ = false;
+};
