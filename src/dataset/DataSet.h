@@ -1,0 +1,214 @@
+#pragma once
+
+#include "Field.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TDataSource;
+
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+enum class TDataEvent {
+    deFieldChange,    // a field of the active record changed
+    deRecordChange,   // the current record was posted or cancelled
+    deDataSetChange,  // rows appeared, vanished or moved: views start over
+    deDataSetScroll,  // another row became current
+    deUpdateState,    // browse, edit or insert
+};
+
+enum TLocateOption : unsigned {
+    loCaseInsensitive = 1,
+    loPartialKey = 2,
+};
+
+// Stays valid while its row exists, whatever is inserted, sorted or
+// filtered around it; a closed table invalidates every bookmark.
+struct TBookmark {
+    int row = -1;
+    std::uint32_t epoch = 0;
+};
+
+// An in-memory table: named, typed fields; rows in insertion order (or kept
+// sorted by one field); a current row; browse, edit and insert states with a
+// pending row; rules attached as callbacks; views observing through data
+// sources. Walks, filter evaluations and locates are linear; moving to a
+// bookmark is constant time.
+class TDataSet {
+public:
+    explicit TDataSet(QString name);
+    ~TDataSet();
+    TDataSet(const TDataSet&) = delete;
+    TDataSet& operator=(const TDataSet&) = delete;
+
+    const QString& Name() const { return name_; }
+
+    // Fields are defined while the table is closed.
+    TField& AddField(const QString& name, TFieldType type, int size = 0,
+                     TFieldKind kind = TFieldKind::fkData);
+    int FieldCount() const { return static_cast<int>(fields_.size()); }
+    TField& Fields(int index) const { return *fields_[static_cast<size_t>(index)]; }
+    TField* FindField(const QString& name) const;
+    // Raises EDatabaseError when there is no such field.
+    TField& FieldByName(const QString& name) const;
+
+    // Opening starts empty; closing drops every row.
+    void Open();
+    void Close();
+    bool Active() const { return state_ != TDataSetState::dsInactive; }
+    TDataSetState State() const { return state_; }
+    bool Modified() const { return modified_; }
+
+    void Append();
+    void Insert();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    // Posts a pending row that has changes and discards one without.
+    void CheckBrowseMode();
+
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    bool IsEmpty() const { return RecordCount() == 0; }
+    // Rows visible through the filter.
+    int RecordCount() const;
+    // 1-based position of the current row among the visible ones; 0 if none.
+    int RecNo() const;
+    void SetRecNo(int recNo);
+    bool Locate(const QString& fieldName, const QVariant& value, unsigned options = 0);
+
+    TBookmark GetBookmark() const;
+    bool BookmarkValid(const TBookmark& bookmark) const;
+    // Raises EDatabaseError when the row is gone or filtered out.
+    void GotoBookmark(const TBookmark& bookmark);
+
+    // Switching the filter off and on evaluates it again.
+    bool Filtered() const { return filtered_; }
+    void SetFiltered(bool filtered);
+    // Keeps the rows sorted by this field (ascending); empty for none.
+    void SetSortedField(const QString& fieldName);
+    const QString& SortedField() const { return sortedField_; }
+
+    // Calculated fields are computed again when next read.
+    void RefreshCalculatedFields();
+
+    // Counted: views hear nothing until the last EnableControls, which tells
+    // them the whole table changed.
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return controlsDisabled_ > 0; }
+
+    // Row-level access for views that show many rows at once: reads field
+    // values of the visible row at a position without moving the current row.
+    QVariant ValueAt(int position, const TField& field);
+    QString DisplayTextAt(int position, const TField& field);
+    // Position among the visible rows of the current one; -1 when none.
+    int CurrentPosition() const { return current_; }
+
+    std::function<void(TDataSet&)> OnNewRecord;
+    std::function<void(TDataSet&)> BeforePost;
+    std::function<void(TDataSet&)> AfterPost;
+    std::function<void(TDataSet&)> BeforeDelete;
+    std::function<void(TDataSet&)> AfterDelete;
+    std::function<void(TDataSet&)> AfterScroll;
+    std::function<void(TDataSet&)> OnCalcFields;
+    std::function<bool(TDataSet&)> OnFilterRecord;
+
+private:
+    friend class TField;
+    friend class TDataSource;
+
+    static constexpr int kEditBuffer = -2;
+    static constexpr int kNoRow = -1;
+
+    // Which record fields read and write, innermost rule first.
+    struct Context {
+        int row;
+        bool calculating;
+    };
+
+    // What the fields see.
+    const QVariant& ReadCell(const TField& field);
+    // Stores a value already converted to the field's type.
+    void WriteCell(TField& field, QVariant converted);
+    QVariant* ActiveRecord();
+    int ActiveRow() const;
+    QVariant* RowCells(int row) const { return rows_[static_cast<size_t>(row)].get(); }
+    int StoredRows() const { return static_cast<int>(rows_.size()); }
+    std::unique_ptr<QVariant[]> NewRecord() const;
+    void EnsureCalculated(int row);
+    void RunCalc(int row);
+    class ContextScope;
+
+    void CheckActive() const;
+    void CheckEditing(const TField& field) const;
+    void BeginInsert(bool atEnd);
+    void PlaceNewRow(int row);
+    void RebuildFilteredFromFlags();
+    void RepositionSorted(int row);
+    void RemoveRow(int row);
+    bool PassesFilter(int row);
+    void RebuildFilteredRows();
+    bool SortLess(int left, int right) const;
+    void SortRows();
+
+    const std::vector<int>& Visible() const { return filtered_ ? filteredRows_ : order_; }
+    int CurrentRow() const;
+    int PositionOfRow(int row);
+    void InvalidatePositions() { positionsValid_ = false; }
+    void SetCurrent(int position, bool notify = true);
+    void ScrollTo(int position);
+    void SetState(TDataSetState state);
+
+    void Notify(TDataEvent event, TField* field = nullptr);
+    void AttachDataSource(TDataSource* source);
+    void DetachDataSource(TDataSource* source);
+
+    QString name_;
+    std::vector<std::unique_ptr<TField>> fields_;
+    QHash<QString, int> fieldIndex_;
+    bool hasCalculatedFields_ = false;
+
+    // One block of cells per row, never moved, so a row number is a stable
+    // identity; a deleted row's block is released and left empty.
+    std::vector<std::unique_ptr<QVariant[]>> rows_;
+    std::vector<std::uint32_t> calcStamp_;
+    std::vector<bool> passesFilter_;
+    std::uint32_t calcGeneration_ = 1;
+    std::uint32_t epoch_ = 1;
+
+    std::vector<int> order_;          // rows in table order
+    std::vector<int> filteredRows_;   // rows in table order that pass the filter
+    std::vector<int> positionOfRow_;  // row -> position in Visible(), -1 when not visible
+    bool positionsValid_ = true;
+
+    TDataSetState state_ = TDataSetState::dsInactive;
+    std::unique_ptr<QVariant[]> editBuffer_;
+    bool editCalcValid_ = false;
+    int editRow_ = kNoRow;            // row being edited, or the row an insert goes before
+    bool insertAtEnd_ = true;
+    bool modified_ = false;
+    std::vector<Context> contexts_;
+
+    int current_ = -1;                // position in Visible()
+    bool eof_ = true;
+    bool bof_ = true;
+    bool filtered_ = false;
+    QString sortedField_;
+    int sortedFieldIndex_ = -1;
+
+    int controlsDisabled_ = 0;
+    bool changedWhileDisabled_ = false;
+    std::vector<TDataSource*> dataSources_;
+};
