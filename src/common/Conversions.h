@@ -21,7 +21,7 @@ QString FloatToStr(double value);
 // decimal point, a ',' anywhere turns thousands grouping on, quoted text
 // ('...' or "...") is literal, up to three ';'-separated sections
 // (positive;negative;zero). Rounds half away from zero on the value's
-// 15-significant-digit decimal text.
+// 15-significant-digit decimal text. An empty pattern gives FloatToStr.
 QString FormatFloat(const QString& format, double value);
 
 double StrToFloat(const QString& text);
@@ -30,8 +30,12 @@ bool TryStrToFloat(const QString& text, double& value);
 int StrToInt(const QString& text);
 bool TryStrToInt(const QString& text, int& value);
 
+// d/m/yyyy, day and month with one or two digits; a two-digit year is 20yy.
 QDate StrToDate(const QString& text);
+// A date, optionally followed by " hh:mm" or " hh:mm:ss". The result is in
+// UTC, that is free of time zones, so that every wall-clock time exists.
 QDateTime StrToDateTime(const QString& text);
+// An invalid date gives an empty text.
 QString DateToStr(QDate date);
 // The date, then " hh:mm:ss" when the time of day is not midnight.
 QString DateTimeToStr(const QDateTime& dateTime);

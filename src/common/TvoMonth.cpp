@@ -1,0 +1,190 @@
+#include "TvoMonth.h"
+
+#include "Errors.h"
+#include "NameLookup.h"
+
+const std::array<QString, 13> TvoMonth::Months = {
+    QStringLiteral("Erro - Mês Inválido"),
+    QStringLiteral("Janeiro"),
+    QStringLiteral("Fevereiro"),
+    QStringLiteral("Março"),
+    QStringLiteral("Abril"),
+    QStringLiteral("Maio"),
+    QStringLiteral("Junho"),
+    QStringLiteral("Julho"),
+    QStringLiteral("Agosto"),
+    QStringLiteral("Setembro"),
+    QStringLiteral("Outubro"),
+    QStringLiteral("Novembro"),
+    QStringLiteral("Dezembro"),
+};
+
+TvoMonth::TvoMonth(int month, int year)
+{
+    Set(month);
+    year_ = year;
+}
+
+TvoMonth::TvoMonth(const QString& name, int year)
+{
+    Set(name);
+    year_ = year;
+}
+
+void TvoMonth::Set(int month)
+{
+    if (!IsValid(month))
+        Error();
+    month_ = month;
+}
+
+void TvoMonth::Set(const TvoMonth& other)
+{
+    month_ = other.month_;
+}
+
+void TvoMonth::Set(const QString& name)
+{
+    const int month = FindNameIndex(Months, name);
+    if (month == 0)
+        Error();
+    month_ = month;
+}
+
+TvoMonth& TvoMonth::operator=(int month)
+{
+    Set(month);
+    return *this;
+}
+
+TvoMonth& TvoMonth::operator=(const QString& name)
+{
+    Set(name);
+    return *this;
+}
+
+QString TvoMonth::ToStr() const
+{
+    if (!IsValid())
+        Error();
+    return Months[month_];
+}
+
+QString TvoMonth::ToTitle() const
+{
+    return ToStr().toUpper();
+}
+
+QString TvoMonth::ToMmm() const
+{
+    return ToStr().left(3);
+}
+
+QString TvoMonth::ToMMM() const
+{
+    return ToMmm().toUpper();
+}
+
+int TvoMonth::GetDays() const
+{
+    if (!IsValid())
+        Error();
+    if (month_ == 2 && QDate::isLeapYear(year_))
+        return 29;
+    return MonthDays[month_];
+}
+
+QDate TvoMonth::ToDate(int day) const
+{
+    if (day == 0)
+        day = GetDays();
+    const QDate date(year_, month_, day);
+    if (!date.isValid())
+        throw EConvertError(QStringLiteral("Data inválida: %1/%2/%3.").arg(day).arg(month_).arg(year_));
+    return date;
+}
+
+TSQLTimeStamp TvoMonth::ToSqlDate(int day) const
+{
+    const QDate date = ToDate(day);
+    TSQLTimeStamp stamp;
+    stamp.year = date.year();
+    stamp.month = date.month();
+    stamp.day = date.day();
+    return stamp;
+}
+
+QString TvoMonth::DeJaneiro() const
+{
+    return Months[1] + QStringLiteral(" a ") + ToStr() + QStringLiteral(" / ") + QString::number(year_);
+}
+
+QString TvoMonth::DeJANEIRO() const
+{
+    return DeJaneiro().toUpper();
+}
+
+QString TvoMonth::DeJan() const
+{
+    return TvoMonth(1, year_).ToMmm() + QStringLiteral(" a ") + ToMmm() + QStringLiteral(" / ")
+        + QString::number(year_);
+}
+
+QString TvoMonth::DeJAN() const
+{
+    return TvoMonth(1, year_).ToMMM() + QStringLiteral(" a ") + ToMMM() + QStringLiteral(" / ")
+        + QString::number(year_);
+}
+
+int TvoMonth::GetPrevYear() const
+{
+    return month_ == 12 ? year_ : year_ - 1;
+}
+
+TvoMonth TvoMonth::GetMesInicialPrevYear() const
+{
+    return TvoMonth(month_ % 12 + 1, 0);
+}
+
+TvoMonth TvoMonth::GetMesAnterior() const
+{
+    return month_ == 1 ? TvoMonth(12, year_ - 1) : TvoMonth(month_ - 1, year_);
+}
+
+QString TvoMonth::ToLast12() const
+{
+    return GetMesInicialPrevYear().ToStr() + QStringLiteral(" de ") + QString::number(GetPrevYear())
+        + QStringLiteral(" a ") + ToStr() + QStringLiteral(" de ") + QString::number(year_);
+}
+
+QString TvoMonth::ToLAST12() const
+{
+    return ToLast12().toUpper();
+}
+
+QString TvoMonth::ToShortLast12() const
+{
+    return GetMesInicialPrevYear().ToMmm() + QStringLiteral(" / ") + QString::number(GetPrevYear())
+        + QStringLiteral(" a ") + ToMmm() + QStringLiteral(" / ") + QString::number(year_);
+}
+
+QString TvoMonth::ToSHORTLAST12() const
+{
+    return GetMesInicialPrevYear().ToMMM() + QStringLiteral(" / ") + QString::number(GetPrevYear())
+        + QStringLiteral(" a ") + ToMMM() + QStringLiteral(" / ") + QString::number(year_);
+}
+
+QString TvoMonth::GetEmData(int day) const
+{
+    return QStringLiteral("Em ") + QString::number(day) + u' ' + ToMmm() + u' ' + QString::number(year_);
+}
+
+QString TvoMonth::GetEmData() const
+{
+    return GetEmData(GetDays());
+}
+
+void TvoMonth::Error()
+{
+    throw Exception(QStringLiteral("Mês inválido."));
+}
