@@ -15,6 +15,7 @@ public:
 
     TvoString& operator=(const QString& text);
     TvoString& operator=(const char* ansi);
+    TvoString& operator=(const QByteArray& ansi);
 
     operator QString&() { return text_; }                    // NOLINT
     operator const QString&() const { return text_; }        // NOLINT

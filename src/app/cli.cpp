@@ -1,0 +1,172 @@
+// proposta-cli: the proposal document from the command line. Messages go to
+// stderr; questions are answered with their default button.
+
+#include "Conversions.h"
+#include "FormatarCpfCnpj.h"
+#include "Messages.h"
+#include "PropostaJson.h"
+#include "TProposta.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+enum ExitCode { kOk = 0, kRecusada = 1, kErro = 2 };
+
+const char* const kUso =
+    "Uso:\n"
+    "  proposta-cli info ARQUIVO [--json]         mostra a licitação e a proposta\n"
+    "  proposta-cli verificar ARQUIVO             confere a proposta como a gravação faria\n"
+    "  proposta-cli gravar ARQUIVO [--saida OUTRO] grava a proposta no arquivo (ou em OUTRO)\n"
+    "Saída: 0 sucesso; 1 uma conferência impediu a gravação; 2 arquivo ilegível ou uso incorreto.\n";
+
+void Imprimir(const QString& texto)
+{
+    std::fputs(texto.toUtf8().constData(), stdout);
+}
+
+int Uso()
+{
+    std::fputs(kUso, stderr);
+    return kErro;
+}
+
+QString Campo(TDataSet& tabela, const char* nome)
+{
+    return tabela.FieldByName(QString::fromLatin1(nome)).DisplayText();
+}
+
+QString Marcador(bool ligado)
+{
+    return ligado ? QStringLiteral("sim") : QStringLiteral("não");
+}
+
+void MostrarCabecalho(TProposta& proposta)
+{
+    TDataSet& header = proposta.mdHeader;
+    header.First();
+    Imprimir(QStringLiteral("Entidade: %1 - %2\n")
+                 .arg(FormatFloat(QStringLiteral("000000"), header.FieldByName(QStringLiteral("CODENTIDADE")).AsFloat()),
+                      Campo(header, "NOMEENTIDADE")));
+    Imprimir(QStringLiteral("%1: %2/%3\n")
+                 .arg(proposta.RotuloNumeroLicitacao(), Campo(header, "CODLICITACAO"), Campo(header, "EXERCICIO")));
+    Imprimir(QStringLiteral("Modalidade: %1\n").arg(Campo(header, "DESCTIPOLICITACAO")));
+    Imprimir(QStringLiteral("Tipo da apuração: %1\n").arg(Campo(header, "DESCTIPOAPURACAO")));
+    Imprimir(QStringLiteral("Validade da proposta: %1; prazo de entrega: %2; ultrapassar preço máximo: %3; "
+                            "conta bancária obrigatória: %4\n")
+                 .arg(Campo(header, "FLAGVALIDADEPROPOSTA"), Campo(header, "FLAGPRAZOENTREGA"),
+                      Campo(header, "ULTRAPASSARPRECOMAX"), Campo(header, "OBRIGATORIOCONTABANCO")));
+}
+
+void MostrarLotes(TProposta& proposta)
+{
+    struct Resumo {
+        qint64 centavosPropostos = 0;
+        int itens = 0;
+        int comPreco = 0;
+    };
+    std::map<int, Resumo> resumos;
+    TDataSet& produtos = proposta.mdProdutos;
+    const TField& lote = produtos.FieldByName(QStringLiteral("CODLOTE"));
+    const TField& quantidade = produtos.FieldByName(QStringLiteral("QTDE"));
+    const TField& preco = produtos.FieldByName(QStringLiteral("PRECOUNITARIO"));
+    proposta.DesligarFiltroProdutos();
+    for (int posicao = 0; posicao < produtos.RecordCount(); ++posicao) {
+        Resumo& resumo = resumos[produtos.ValueAt(posicao, lote).toInt()];
+        const double valorPreco = produtos.ValueAt(posicao, preco).toDouble();
+        resumo.itens += 1;
+        resumo.comPreco += valorPreco > 0 ? 1 : 0;
+        resumo.centavosPropostos += qRound64(100 * TProposta::ValorItem(produtos.ValueAt(posicao, quantidade).toDouble(), valorPreco));
+    }
+    const int totalItens = produtos.RecordCount();
+    proposta.ReligarFiltroProdutos();
+
+    TDataSet& lotes = proposta.mdLotes;
+    Imprimir(QStringLiteral("Lotes: %1; itens: %2\n").arg(lotes.RecordCount()).arg(totalItens));
+    for (int posicao = 0; posicao < lotes.RecordCount(); ++posicao) {
+        const int codigo = lotes.ValueAt(posicao, lotes.FieldByName(QStringLiteral("CODLOTE"))).toInt();
+        const Resumo& resumo = resumos[codigo];
+        Imprimir(QStringLiteral("  %1  %2  máximo %3  proposto %4  itens %5, com preço %6\n")
+                     .arg(lotes.DisplayTextAt(posicao, lotes.FieldByName(QStringLiteral("CODLOTE"))),
+                          lotes.DisplayTextAt(posicao, lotes.FieldByName(QStringLiteral("NOMELOTE"))),
+                          lotes.DisplayTextAt(posicao, lotes.FieldByName(QStringLiteral("PRECOMAXIMOLOTE"))),
+                          FormatFloat(QStringLiteral("###,##0.00"), double(resumo.centavosPropostos) / 100.0))
+                     .arg(resumo.itens)
+                     .arg(resumo.comPreco));
+    }
+}
+
+void MostrarFornecedor(TProposta& proposta)
+{
+    TDataSet& fornecedor = proposta.fornecedor.mdFornecedor;
+    if (fornecedor.IsEmpty()) {
+        Imprimir(QStringLiteral("Fornecedor: não informado\n"));
+    } else {
+        fornecedor.First();
+        Imprimir(QStringLiteral("Fornecedor: %1 - %2 - %3\n")
+                     .arg(Campo(fornecedor, "NOME"),
+                          Formatar_CPF_CNPJ(fornecedor.FieldByName(QStringLiteral("CNPJ")).AsString()),
+                          Campo(fornecedor, "CIDADEUF")));
+    }
+    TDataSet& socios = proposta.fornecedor.mdQuadroSocietario;
+    Imprimir(QStringLiteral("Sócios: %1\n").arg(socios.RecordCount()));
+    for (int posicao = 0; posicao < socios.RecordCount(); ++posicao)
+        Imprimir(QStringLiteral("  %1 - %2\n")
+                     .arg(socios.DisplayTextAt(posicao, socios.FieldByName(QStringLiteral("CNPJFORMATADO"))),
+                          socios.DisplayTextAt(posicao, socios.FieldByName(QStringLiteral("NOME")))));
+    Imprimir(QStringLiteral("Exige quadro societário (<QS>): %1\nPermite salvar a visualização (<PREVIEWSAVEAS>): %2\n")
+                 .arg(Marcador(proposta.exigeQuadroSocietario), Marcador(proposta.previewSalvarComo)));
+}
+
+int Info(TProposta& proposta, bool json)
+{
+    if (json) {
+        std::fputs(PropostaEmJson(proposta).constData(), stdout);
+        return kOk;
+    }
+    MostrarCabecalho(proposta);
+    MostrarLotes(proposta);
+    MostrarFornecedor(proposta);
+    return kOk;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    ConsoleInteraction console;
+    InstallInteractionHandler(&console);
+
+    QStringList argumentos = app.arguments().mid(1);
+    if (argumentos.size() < 2)
+        return Uso();
+    const QString comando = argumentos.takeFirst();
+    const QString arquivo = argumentos.takeFirst();
+
+    bool json = false;
+    QString saida = arquivo;
+    if (comando == QLatin1String("info") && argumentos == QStringList{QStringLiteral("--json")}) {
+        json = true;
+    } else if (comando == QLatin1String("gravar") && argumentos.size() == 2
+               && argumentos.first() == QLatin1String("--saida")) {
+        saida = argumentos.last();
+    } else if (!argumentos.isEmpty()
+               || (comando != QLatin1String("info") && comando != QLatin1String("verificar")
+                   && comando != QLatin1String("gravar"))) {
+        return Uso();
+    }
+
+    TProposta proposta;
+    if (!proposta.LerArquivoProposta(arquivo))
+        return kErro;
+    if (comando == QLatin1String("info"))
+        return Info(proposta, json);
+    if (comando == QLatin1String("verificar"))
+        return proposta.Verificar() ? kOk : kRecusada;
+    return proposta.Gravar(saida) ? kOk : kRecusada;
+}

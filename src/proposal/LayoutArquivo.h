@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+
+// Columns of the supplier and partner lines of the bid file, in file order.
+// City and state are separate columns; the tables join them into one
+// city/state value when reading.
+namespace LayoutArquivo {
+
+inline constexpr std::array<const char*, 56> kColunasFornecedor = {
+    "NOME", "CNPJ", "ENDERECO", "NUMERO", "COMPLEMENTO", "BAIRRO", "CIDADE", "UF", "CEP", "EMAIL",
+    "TELEFONE", "FAX", "CELULAR", "INSCRICAOESTADUAL", "INSCRICAOMUNICIPAL", "NOMECONTADOR",
+    "TELEFONECONTADOR", "NOMEREPRESENTANTE", "CPFREPRESENTANTE", "RGREPRESENTANTE",
+    "ENDERECOREPRESENTANTE", "NUMEROREPRESENTANTE", "COMPLEMENTOREPRESENTANTE", "BAIRROREPRESENTANTE",
+    "CIDADEREPRESENTANTE", "UFREPRESENTANTE", "CEPREPRESENTANTE", "EMAILREPRESENTANTE",
+    "TELEFONEREPRESENTANTE", "BANCO", "AGENCIA", "DIGITOAGENCIA", "NOMEAGENCIA", "CIDADEAGENCIA",
+    "UFAGENCIA", "CONTA", "DIGITOCONTA", "DATAABERTURACONTA", "TIPOPESSOAFORNECEDOR",
+    "VALIDADEPROPOSTA", "PRAZOENTREGA", "UNIDADEPRAZOENTREGA", "MICROPEQEMPRESA", "DSRGEMISSOR",
+    "DSRGUF", "DTEMISSAORG", "TPSEXO", "NRTITULOELEITORZONA", "NRTITULOELEITORSECAO",
+    "NRTITULOELEITOR", "NRTITULOELEITORDIGITO", "NRREGISTROCNH", "DTPRIMEIRACNH", "DTEMISSAOCNH",
+    "DTVALIDADECNH", "TPMODELOCNH",
+};
+
+// Columns always present; the personal documents after them may be missing.
+inline constexpr int kColunasFornecedorObrigatorias = 43;
+
+inline constexpr std::array<const char*, 22> kColunasSocio = {
+    "NOME", "CNPJ", "ENDERECO", "NUMERO", "COMPLEMENTO", "BAIRRO", "CIDADE", "UF", "CEP", "EMAIL",
+    "TELEFONE", "FAX", "CELULAR", "INSCRICAOESTADUAL", "INSCRICAOMUNICIPAL", "NOMECONTADOR",
+    "TELEFONECONTADOR", "CODTIPOCARGO", "CODTIPOREGISTRO", "DATAREGISTRO", "NUMEROREGISTRO",
+    "TIPOPESSOASOCIO",
+};
+
+} // namespace LayoutArquivo

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <unordered_set>
+#include <vector>
+
+class TField;
+class TProposta;
+class TvoTextFile;
+
+// Reads the sections of a bid file into the proposal's tables. Any value
+// that does not convert, or any rule that refuses one, raises and ends the
+// load.
+class TLeitorProposta {
+public:
+    explicit TLeitorProposta(TProposta& proposta);
+    void Ler(TvoTextFile& arquivo);
+
+private:
+    enum class Secao { Header, Body, Footer, Required, QuadroSocietario };
+
+    void LerHeader(const QString& linha);
+    void LerProduto(const QString& linha);
+    void LerFornecedor(const QString& linha);
+    void LerRequisito(const QString& linha);
+    void LerSocio(const QString& linha);
+
+    TProposta& proposta_;
+    std::unordered_set<int> lotes_;
+    std::vector<TField*> produto_;
+};

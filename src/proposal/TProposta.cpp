@@ -1,0 +1,520 @@
+#include "TProposta.h"
+
+#include "Conversions.h"
+#include "Errors.h"
+#include "FieldHelpers.h"
+#include "Messages.h"
+#include "RoundTo.h"
+#include "TEscritorProposta.h"
+#include "TLeitorProposta.h"
+#include "TextoGravavel.h"
+#include "TvoTextFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+const QString kFormatoPreco = QStringLiteral("#,###,##0.00##");
+const QString kFormatoTotal = QStringLiteral("###,##0.00");
+
+QString NomeTipoLicitacao(int codigo)
+{
+    switch (codigo) {
+    case 0: return QStringLiteral("Sem licitação");
+    case 1: return QStringLiteral("Convite");
+    case 2: return QStringLiteral("Tomada de preços");
+    case 3: return QStringLiteral("Concorrência");
+    case 4: return QStringLiteral("Concurso");
+    case 5: return QStringLiteral("Leilão");
+    case 6: return QStringLiteral("Pregão");
+    case 7: return QStringLiteral("Processo dispensa");
+    case 8: return QStringLiteral("Processo inexigibilidade");
+    case 9: return QStringLiteral("RDC-Regime Diferenciado Contratações");
+    case 10: return QStringLiteral("Lei Ordinária nº 13.303/2016");
+    case 99: return QStringLiteral("Compra direta");
+    default: return QStringLiteral("<<Tipo inválido>>");
+    }
+}
+
+QString NomeTipoApuracao(const QString& codigo)
+{
+    if (codigo == QLatin1String("0"))
+        return QStringLiteral("Por Item");
+    if (codigo == QLatin1String("1"))
+        return QStringLiteral("Por Lote");
+    if (codigo == QLatin1String("2"))
+        return QStringLiteral("Por Lote com Maior Desconto");
+    return QString();
+}
+
+qint64 Centavos(double valor)
+{
+    return std::llround(valor * 100.0);
+}
+
+bool FlagLigada(const QVariant& valor)
+{
+    bool ligada = false;
+    return TryStrToBool(valor.toString(), ligada) && ligada;
+}
+
+} // namespace
+
+TProposta::TProposta() : fornecedor(mdHeader, [this] { SetAlterada(true); })
+{
+    CriarHeader();
+    CriarLotes();
+    CriarProdutos();
+}
+
+void TProposta::CriarHeader()
+{
+    mdHeader.AddField(QStringLiteral("CODENTIDADE"), TFieldType::ftInteger);
+    mdHeader.AddField(QStringLiteral("NOMEENTIDADE"), TFieldType::ftWideString, 70);
+    mdHeader.AddField(QStringLiteral("CODLICITACAO"), TFieldType::ftInteger)
+        .SetDisplayFormat(QStringLiteral("000000"))
+        .SetEditFormat(QStringLiteral("000000"));
+    mdHeader.AddField(QStringLiteral("EXERCICIO"), TFieldType::ftSmallint);
+    mdHeader.AddField(QStringLiteral("CODTIPOLICITACAO"), TFieldType::ftSmallint);
+    mdHeader.AddField(QStringLiteral("DESCTIPOLICITACAO"), TFieldType::ftString, 40, TFieldKind::fkCalculated);
+    mdHeader.AddField(QStringLiteral("NATUREZAPROCEDIMENTO"), TFieldType::ftInteger);
+    mdHeader.AddField(QStringLiteral("FLAGVALIDADEPROPOSTA"), TFieldType::ftWideString, 20);
+    mdHeader.AddField(QStringLiteral("FLAGPRAZOENTREGA"), TFieldType::ftWideString, 20);
+    mdHeader.AddField(QStringLiteral("ULTRAPASSARPRECOMAX"), TFieldType::ftWideString, 20);
+    mdHeader.AddField(QStringLiteral("CODTIPOAPURACAO"), TFieldType::ftString, 20);
+    mdHeader.AddField(QStringLiteral("DESCTIPOAPURACAO"), TFieldType::ftString, 40, TFieldKind::fkCalculated);
+    mdHeader.AddField(QStringLiteral("OBRIGATORIOCONTABANCO"), TFieldType::ftString, 1);
+
+    mdHeader.OnCalcFields = [](TDataSet& t) {
+        const int tipo = t.FieldByName(QStringLiteral("CODTIPOLICITACAO")).AsInteger();
+        QString nome = NomeTipoLicitacao(tipo);
+        if (tipo == 6) {
+            const int natureza = t.FieldByName(QStringLiteral("NATUREZAPROCEDIMENTO")).AsInteger();
+            if (natureza == 1)
+                nome += QStringLiteral(" Presencial");
+            else if (natureza == 2)
+                nome += QStringLiteral(" Eletrônico");
+        }
+        t.FieldByName(QStringLiteral("DESCTIPOLICITACAO")).SetAsString(nome);
+        t.FieldByName(QStringLiteral("DESCTIPOAPURACAO"))
+            .SetAsString(NomeTipoApuracao(t.FieldByName(QStringLiteral("CODTIPOAPURACAO")).AsString()));
+    };
+    mdHeader.Open();
+}
+
+void TProposta::CriarLotes()
+{
+    mdLotes.AddField(QStringLiteral("CODLOTE"), TFieldType::ftSmallint)
+        .SetDisplayLabel(QStringLiteral("Nº Lote"))
+        .SetDisplayFormat(QStringLiteral("000"));
+    mdLotes.AddField(QStringLiteral("NOMELOTE"), TFieldType::ftWideString, 80)
+        .SetDisplayLabel(QStringLiteral("Nome do Lote"));
+    mdLotes.AddField(QStringLiteral("PRECOMAXIMOLOTE"), TFieldType::ftFloat, 0, TFieldKind::fkCalculated)
+        .SetDisplayLabel(QStringLiteral("Preço Máximo"))
+        .SetDisplayFormat(kFormatoTotal);
+    loteAtual_ = &mdLotes.FieldByName(QStringLiteral("CODLOTE"));
+
+    // Each lot's maximum total is summed once for all lots after a load;
+    // the rule only looks it up.
+    mdLotes.OnCalcFields = [this](TDataSet& t) {
+        if (!calcularTotaisLotes || paginaProdutosAtiva)
+            return;
+        const auto total = precoMaximoLote_.find(t.FieldByName(QStringLiteral("CODLOTE")).AsInteger());
+        t.FieldByName(QStringLiteral("PRECOMAXIMOLOTE"))
+            .SetAsFloat(total == precoMaximoLote_.end() ? 0.0 : double(total->second) / 100.0);
+    };
+    mdLotes.BeforeDelete = [](TDataSet&) { Abort(); };
+    mdLotes.Open();
+}
+
+void TProposta::CriarProdutos()
+{
+    auto texto = [this](const char* nome, TFieldType tipo, int tamanho, const char* rotulo = nullptr) -> TField& {
+        TField& campo = mdProdutos.AddField(QString::fromUtf8(nome), tipo, tamanho);
+        if (rotulo)
+            campo.SetDisplayLabel(QString::fromUtf8(rotulo));
+        return campo;
+    };
+    texto("CODLOTE", TFieldType::ftSmallint, 0, "Nº Lote").SetDisplayFormat(QStringLiteral("000"));
+    texto("NOMELOTE", TFieldType::ftWideString, 80);
+    texto("ITEM", TFieldType::ftInteger, 0, "Nº Item")
+        .SetDisplayFormat(QStringLiteral("000"))
+        .SetEditFormat(QStringLiteral("000"));
+    texto("CODGRUPO", TFieldType::ftInteger, 0);
+    texto("CODSUBGRUPO", TFieldType::ftInteger, 0);
+    texto("CODPRODUTO", TFieldType::ftInteger, 0);
+    texto("NOMEPRODUTO", TFieldType::ftWideString, 100, "Nome");
+    texto("UNIDADE", TFieldType::ftWideString, 7, "Unid.");
+    texto("MARCA", TFieldType::ftWideString, 80, "Marca");
+    texto("PRECOUNITARIO", TFieldType::ftFloat, 0, "Preço Unitário")
+        .SetDisplayFormat(kFormatoPreco)
+        .SetEditFormat(QStringLiteral("######0.00##"));
+    texto("PRECOMAXIMO", TFieldType::ftFloat, 0, "Preço Un.Máx.").SetDisplayFormat(kFormatoPreco);
+    texto("DESCRICAO", TFieldType::ftMemo, 0, "Descrição");
+    texto("QTDE", TFieldType::ftFloat, 0, "Qtde.").SetDisplayFormat(QStringLiteral("###,##0.00##"));
+    mdProdutos.AddField(QStringLiteral("TOTAL"), TFieldType::ftFloat, 0, TFieldKind::fkCalculated)
+        .SetDisplayLabel(QStringLiteral("Preço Total"))
+        .SetDisplayFormat(kFormatoTotal);
+    texto("DESCRICAOCOMPLEMENTAR", TFieldType::ftMemo, 0);
+    texto("MODELO", TFieldType::ftString, 40, "Modelo");
+    texto("REGISTROANVISA", TFieldType::ftString, 30, "Registro Anvisa");
+    texto("FLAGEXIGEREGISTROANVISA", TFieldType::ftString, 1);
+    texto("CNPJFABRICANTE", TFieldType::ftString, 20, "CNPJ Fabricante");
+    texto("FLAGEXIGECNPJFABRICANTE", TFieldType::ftString, 1);
+
+    TField& lote = mdProdutos.FieldByName(QStringLiteral("CODLOTE"));
+    mdProdutos.OnFilterRecord = [this, &lote](TDataSet&) {
+        const QVariant& atual = loteAtual_->Value();
+        return atual.isValid() && lote.Value().isValid() && lote.Value().toInt() == atual.toInt();
+    };
+    mdProdutos.OnNewRecord = [this](TDataSet& t) {
+        if (!carregando)
+            t.Cancel();
+    };
+    mdProdutos.BeforeDelete = [](TDataSet&) { Abort(); };
+    mdProdutos.AfterPost = [this](TDataSet&) {
+        // While loading, the lot totals are computed once at the end.
+        if (!carregando)
+            AtualizarTotalLote();
+        SetAlterada(true);
+    };
+    mdProdutos.OnCalcFields = [](TDataSet& t) {
+        t.FieldByName(QStringLiteral("TOTAL"))
+            .SetAsFloat(ValorItem(t.FieldByName(QStringLiteral("QTDE")).AsFloat(),
+                                  t.FieldByName(QStringLiteral("PRECOUNITARIO")).AsFloat()));
+    };
+
+    for (const char* nome : {"MARCA", "MODELO", "PRECOUNITARIO", "REGISTROANVISA", "CNPJFABRICANTE"})
+        mdProdutos.FieldByName(QString::fromUtf8(nome)).OnChange = [this](TField&) { SetAlterada(true); };
+
+    // Brand and model have "|" escaped in the file, the registry and the
+    // manufacturer's CNPJ nothing.
+    for (const char* nome : {"MARCA", "MODELO"})
+        mdProdutos.FieldByName(QString::fromUtf8(nome)).OnValidate = [](TField& f) {
+            ConferirTextoGravavel(f, Escapes::Barra);
+        };
+    for (const char* nome : {"REGISTROANVISA", "CNPJFABRICANTE"})
+        mdProdutos.FieldByName(QString::fromUtf8(nome)).OnValidate = [](TField& f) {
+            ConferirTextoGravavel(f, Escapes::Nenhum);
+        };
+
+    mdProdutos.FieldByName(QStringLiteral("PRECOUNITARIO")).OnValidate = [this](TField& preco) {
+        const TField& maximo = mdProdutos.FieldByName(QStringLiteral("PRECOMAXIMO"));
+        if (!(preco.AsFloat() > maximo.AsFloat()) || CampoVazio(&maximo) || maximo.AsFloat() == 0)
+            return;
+        if (PermiteUltrapassarPrecoMax()) {
+            if (!MsgConfirmacao(QStringLiteral("Confirma o Preço Unitário maior que o Preço Un.Máx. ?")))
+                Abort();
+            return;
+        }
+        Avisar(QStringLiteral("O Preço Unitário não pode ser maior que o Preço Un.Máx."));
+    };
+    mdProdutos.Open();
+}
+
+double TProposta::ValorItem(double quantidade, double preco)
+{
+    return Round_To(Round_To(quantidade, 4) * Round_To(preco, 4), 2);
+}
+
+void TProposta::SetAlterada(bool alterada)
+{
+    if (alterada_ == alterada)
+        return;
+    alterada_ = alterada;
+    if (OnAlteradaChange)
+        OnAlteradaChange(alterada);
+}
+
+bool TProposta::PermiteUltrapassarPrecoMax() const
+{
+    return mdHeader.FieldByName(QStringLiteral("ULTRAPASSARPRECOMAX")).AsString() == QLatin1String("1");
+}
+
+QString TProposta::RotuloNumeroLicitacao() const
+{
+    return mdHeader.FieldByName(QStringLiteral("CODTIPOLICITACAO")).AsInteger() == 99 ? QStringLiteral("Número")
+                                                                                        : QStringLiteral("Nº Licitação");
+}
+
+bool TProposta::ProdutoDestacado(int position)
+{
+    return FlagLigada(mdProdutos.ValueAt(position, mdProdutos.FieldByName(QStringLiteral("FLAGEXIGEREGISTROANVISA"))))
+           || FlagLigada(mdProdutos.ValueAt(position, mdProdutos.FieldByName(QStringLiteral("FLAGEXIGECNPJFABRICANTE"))));
+}
+
+void TProposta::DesligarFiltroProdutos()
+{
+    mdProdutos.DisableControls();
+    mdProdutos.SetFiltered(false);
+}
+
+void TProposta::ReligarFiltroProdutos()
+{
+    mdProdutos.EnableControls();
+    mdProdutos.SetFiltered(false);
+    mdProdutos.SetFiltered(true);
+}
+
+double TProposta::AtualizarTotalLote()
+{
+    // Through the filter these are the current lot's items only.
+    const TField& lote = mdProdutos.FieldByName(QStringLiteral("CODLOTE"));
+    const TField& quantidade = mdProdutos.FieldByName(QStringLiteral("QTDE"));
+    const TField& preco = mdProdutos.FieldByName(QStringLiteral("PRECOUNITARIO"));
+    const QString loteAtual = loteAtual_->AsString();
+    qint64 centavos = 0;
+    for (int position = 0; position < mdProdutos.RecordCount(); ++position) {
+        if (mdProdutos.ValueAt(position, lote).toString() != loteAtual)
+            continue;
+        centavos += Centavos(ValorItem(mdProdutos.ValueAt(position, quantidade).toDouble(),
+                                       mdProdutos.ValueAt(position, preco).toDouble()));
+    }
+    const double total = double(centavos) / 100.0;
+    if (OnTotalLote)
+        OnTotalLote(FormatFloat(kFormatoTotal, total));
+    return total;
+}
+
+void TProposta::CalcularPrecosMaximosLotes()
+{
+    precoMaximoLote_.clear();
+    const TField& lote = mdProdutos.FieldByName(QStringLiteral("CODLOTE"));
+    const TField& quantidade = mdProdutos.FieldByName(QStringLiteral("QTDE"));
+    const TField& maximo = mdProdutos.FieldByName(QStringLiteral("PRECOMAXIMO"));
+    mdProdutos.DisableControls();
+    mdProdutos.SetFiltered(false);
+    for (int position = 0; position < mdProdutos.RecordCount(); ++position) {
+        precoMaximoLote_[mdProdutos.ValueAt(position, lote).toInt()]
+            += Centavos(ValorItem(mdProdutos.ValueAt(position, quantidade).toDouble(),
+                                  mdProdutos.ValueAt(position, maximo).toDouble()));
+    }
+    mdProdutos.EnableControls();
+}
+
+void TProposta::Esvaziar()
+{
+    for (TDataSet* tabela : {&mdHeader, &mdLotes, &mdProdutos}) {
+        tabela->Close();
+        tabela->Open();
+    }
+    fornecedor.Esvaziar();
+    precoMaximoLote_.clear();
+}
+
+bool TProposta::LerArquivoProposta(const QString& fileName)
+{
+    try {
+        TvoTextFile arquivo(fileName, QStringLiteral("r"));
+        Esvaziar();
+        carregando = true;
+        calcularTotaisLotes = false;
+        exigeQuadroSocietario = false;
+        previewSalvarComo = false;
+
+        TLeitorProposta(*this).Ler(arquivo);
+
+        CalcularPrecosMaximosLotes();
+        calcularTotaisLotes = true;
+        mdLotes.First();
+        mdLotes.RefreshCalculatedFields();
+        ReligarFiltroProdutos();
+        carregando = false;
+        arquivo.Close();
+    } catch (...) {
+        // Nothing of a file read halfway may be saved over another one.
+        carregando = false;
+        calcularTotaisLotes = true;
+        exigeQuadroSocietario = false;
+        previewSalvarComo = false;
+        Esvaziar();
+        carregada_ = false;
+        SetAlterada(false);
+        MsgAviso(QStringLiteral("Impossivel abrir arquivo selecionado"));
+        return false;
+    }
+    carregada_ = true;
+    SetAlterada(false);
+    return true;
+}
+
+void TProposta::PostarPendentes()
+{
+    for (TDataSet* tabela : {&mdHeader, &mdLotes, &mdProdutos, &fornecedor.mdQuadroSocietario})
+        tabela->CheckBrowseMode();
+}
+
+bool TProposta::ConferirAntesDeGravar()
+{
+    if (!carregada_) {
+        MsgAviso(QStringLiteral("Abra um arquivo de licitação antes de gravar a proposta."));
+        return false;
+    }
+    TDataSet& fornecedorTabela = fornecedor.mdFornecedor;
+    if (fornecedorTabela.IsEmpty() && fornecedorTabela.State() != TDataSetState::dsInsert) {
+        MsgAviso(QStringLiteral("Antes de gravar a proposta, informe os dados do Fornecedor."));
+        return false;
+    }
+    fornecedor.validacaoAtiva = true;
+    fornecedorTabela.Edit();
+    fornecedorTabela.Post();
+
+    const QString flagValidade = mdHeader.FieldByName(QStringLiteral("FLAGVALIDADEPROPOSTA")).AsString();
+    if (CampoVazio(&fornecedorTabela.FieldByName(QStringLiteral("VALIDADEPROPOSTA")))
+        && flagValidade == QLatin1String("2")) {
+        MsgAviso(QStringLiteral("Para gravar, é necessário informar a validade da proposta."));
+        return false;
+    }
+    const QString flagPrazo = mdHeader.FieldByName(QStringLiteral("FLAGPRAZOENTREGA")).AsString();
+    if ((CampoVazio(&fornecedorTabela.FieldByName(QStringLiteral("PRAZOENTREGA")))
+         || CampoVazio(&fornecedorTabela.FieldByName(QStringLiteral("UNIDADEPRAZOENTREGA"))))
+        && flagPrazo == QLatin1String("2")) {
+        MsgAviso(QStringLiteral("Para gravar, é necessário informar o prazo de entrega/execução."));
+        return false;
+    }
+    if (exigeQuadroSocietario
+        && fornecedorTabela.FieldByName(QStringLiteral("TIPOPESSOAFORNECEDOR")).AsString() == QLatin1String("2")) {
+        if (fornecedor.mdQuadroSocietario.IsEmpty()) {
+            MsgAviso(QStringLiteral("Para gravar, é necessário informar o Quadro Societário."));
+            return false;
+        }
+        if (CampoVazio(&fornecedorTabela.FieldByName(QStringLiteral("CPFREPRESENTANTE")))) {
+            MsgAviso(QStringLiteral("Para gravar, é necessário informar o Representante."));
+            return false;
+        }
+    }
+    if (ValidarRegistroAnvisaCnpj())
+        return false;
+    // What the file will hold is settled before anything is written: pending
+    // rows pass their checks now, and the determination mode must read as a
+    // number for the lots warning.
+    PostarPendentes();
+    mdHeader.First();
+    if (!mdHeader.IsEmpty())
+        mdHeader.FieldByName(QStringLiteral("CODTIPOAPURACAO")).AsInteger();
+    return true;
+}
+
+bool TProposta::Verificar()
+{
+    try {
+        if (!ConferirAntesDeGravar())
+            return false;
+        DesligarFiltroProdutos();
+        VerificarLotesSemPreco();
+        ReligarFiltroProdutos();
+        return true;
+    } catch (const EAbort&) {
+        return false;
+    } catch (const Exception& e) {
+        MsgAviso(e.Message());
+        return false;
+    }
+}
+
+bool TProposta::Gravar(const QString& fileName)
+{
+    try {
+        if (!ConferirAntesDeGravar())
+            return false;
+    } catch (const EAbort&) {
+        return false;
+    } catch (const Exception& e) {
+        MsgAviso(e.Message());
+        return false;
+    }
+
+    // The new content goes to a file beside the old one, which it replaces
+    // only once it is complete.
+    const QString temporario = fileName + QStringLiteral(".gravando");
+    try {
+        {
+            TvoTextFile arquivo(temporario, QStringLiteral("w"));
+            arquivo.Reset();
+            TEscritorProposta(*this).Escrever(arquivo);
+            arquivo.Close();
+        }
+        if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(fileName).constData()) != 0)
+            throw Exception(QStringLiteral("Erro ao tentar substituir o arquivo: ") + fileName);
+    } catch (const std::exception& e) {
+        QFile::remove(temporario);
+        const auto* erro = dynamic_cast<const Exception*>(&e);
+        MsgAviso(QStringLiteral("Não foi possível gravar a proposta em %1.\n%2\nO arquivo anterior foi mantido.")
+                     .arg(fileName, erro ? erro->Message() : QString::fromUtf8(e.what())));
+        return false;
+    }
+    MsgAviso(QStringLiteral("Proposta gravada em ") + fileName + QStringLiteral(" !!!"));
+    SetAlterada(false);
+    return true;
+}
+
+bool TProposta::ValidarRegistroAnvisaCnpj()
+{
+    const TField& registro = mdProdutos.FieldByName(QStringLiteral("REGISTROANVISA"));
+    const TField& exigeRegistro = mdProdutos.FieldByName(QStringLiteral("FLAGEXIGEREGISTROANVISA"));
+    const TField& cnpj = mdProdutos.FieldByName(QStringLiteral("CNPJFABRICANTE"));
+    const TField& exigeCnpj = mdProdutos.FieldByName(QStringLiteral("FLAGEXIGECNPJFABRICANTE"));
+    const TField& preco = mdProdutos.FieldByName(QStringLiteral("PRECOUNITARIO"));
+    const auto vazio = [this](int position, const TField& campo) {
+        return mdProdutos.ValueAt(position, campo).toString().trimmed().isEmpty();
+    };
+    const auto exige = [this](int position, const TField& campo) {
+        return mdProdutos.ValueAt(position, campo).toString() == QLatin1String("1");
+    };
+
+    mdProdutos.CheckBrowseMode();
+    DesligarFiltroProdutos();
+    QString mensagem;
+    for (int position = 0; position < mdProdutos.RecordCount() && mensagem.isEmpty(); ++position) {
+        if (!(mdProdutos.ValueAt(position, preco).toDouble() > 0))
+            continue;
+        if (vazio(position, registro) && exige(position, exigeRegistro))
+            mensagem = QStringLiteral("Por favor, preencha o campo \"Registro Anvisa\", que é obrigatório para os itens destacados em amarelo.");
+        else if (vazio(position, cnpj) && exige(position, exigeCnpj))
+            mensagem = QStringLiteral("Por favor, preencha o campo \"CNPJ Fabricante\", que é obrigatório para os itens destacados em amarelo.");
+    }
+    ReligarFiltroProdutos();
+    if (mensagem.isEmpty())
+        return false;
+    MsgAviso(mensagem);
+    return true;
+}
+
+void TProposta::VerificarLotesSemPreco()
+{
+    lotesSemPreco.Clear();
+    lotesSemPrecoVistos_.clear();
+    mdHeader.First();
+    const int apuracao = mdHeader.FieldByName(QStringLiteral("CODTIPOAPURACAO")).AsInteger();
+    if (apuracao != 1 && apuracao != 2)
+        return;
+    const TField& lote = mdProdutos.FieldByName(QStringLiteral("CODLOTE"));
+    const TField& preco = mdProdutos.FieldByName(QStringLiteral("PRECOUNITARIO"));
+    for (int position = 0; position < mdProdutos.RecordCount(); ++position) {
+        if (mdProdutos.ValueAt(position, preco).toDouble() <= 0)
+            AdicionarLoteSemPreco(mdProdutos.ValueAt(position, lote).toInt());
+    }
+    if (lotesSemPreco.Count() > 0)
+        MsgAviso(QStringLiteral("No(s) lote(s) ") + ListarLotesSemPreco()
+                 + QStringLiteral(" está faltando informação de preço em algum item. Caso o lote não tenha a "
+                                  "cotação em todos os itens, o fornecedor ficará inabilitado a participar dos "
+                                  "lances neste lote."));
+}
+
+void TProposta::AdicionarLoteSemPreco(int codLote)
+{
+    if (lotesSemPrecoVistos_.insert(codLote).second)
+        lotesSemPreco.Add({codLote});
+}
+
+QString TProposta::ListarLotesSemPreco() const
+{
+    QStringList lotes;
+    for (const TvoLoteSemPreco& lote : lotesSemPreco)
+        lotes << QString::number(lote.CodLote);
+    return lotes.join(QStringLiteral(", "));
+}

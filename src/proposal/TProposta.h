@@ -1,0 +1,99 @@
+#pragma once
+
+#include "DataSet.h"
+#include "DataSource.h"
+#include "TCadastroFornecedor.h"
+#include "TypedList.h"
+
+#include <QString>
+
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+
+// A lot with at least one unpriced item.
+struct TvoLoteSemPreco {
+    int CodLote = 0;
+    bool operator==(const TvoLoteSemPreco& other) const { return CodLote == other.CodLote; }
+};
+
+// The proposal document: the procurement's header, lots and items, the
+// supplier side, the markers of the bid file and the unsaved-changes flag.
+// Windows, the command-line tool and reports all work on this one object.
+class TProposta {
+public:
+    TProposta();
+    TProposta(const TProposta&) = delete;
+    TProposta& operator=(const TProposta&) = delete;
+
+    TDataSet mdHeader{QStringLiteral("mdHeader")};
+    TDataSet mdLotes{QStringLiteral("mdLotes")};
+    TDataSet mdProdutos{QStringLiteral("mdProdutos")};
+    TDataSource dsHeader{&mdHeader};
+    TDataSource dsLotes{&mdLotes};
+    TDataSource dsProdutos{&mdProdutos};
+
+    bool carregando = false;
+    bool calcularTotaisLotes = true;
+    bool exigeQuadroSocietario = false;
+    bool previewSalvarComo = false;
+    // The items page is showing: lot maximum totals are left empty then.
+    bool paginaProdutosAtiva = false;
+
+    TCadastroFornecedor fornecedor;
+    TypedList<TvoLoteSemPreco> lotesSemPreco;
+
+    // Unsaved changes: what the save button shows.
+    bool Alterada() const { return alterada_; }
+    void SetAlterada(bool alterada);
+    std::function<void(bool)> OnAlteradaChange;
+    // A bid file is loaded; nothing is saved before.
+    bool Carregada() const { return carregada_; }
+
+    // Loads the bid file; on failure shows "Impossivel abrir arquivo
+    // selecionado", leaves every table empty and returns false.
+    bool LerArquivoProposta(const QString& fileName);
+    // The save command: checks, warns about lots without prices, and
+    // replaces the file with the whole proposal. False when a check stopped
+    // it or the file could not be written (the user was told).
+    bool Gravar(const QString& fileName);
+    // Every check of the save, without writing.
+    bool Verificar();
+
+    bool ValidarRegistroAnvisaCnpj();
+    void VerificarLotesSemPreco();
+    void AdicionarLoteSemPreco(int codLote);
+    QString ListarLotesSemPreco() const;
+
+    void DesligarFiltroProdutos();
+    void ReligarFiltroProdutos();
+    // The proposed total of the current lot; also handed to OnTotalLote.
+    double AtualizarTotalLote();
+    std::function<void(const QString&)> OnTotalLote;
+    bool PermiteUltrapassarPrecoMax() const;
+    // Items that require the ANVISA registry or the manufacturer's CNPJ are
+    // highlighted.
+    bool ProdutoDestacado(int position);
+    // "Número" for direct purchases, "Nº Licitação" otherwise.
+    QString RotuloNumeroLicitacao() const;
+
+    // Item amount: quantity and price rounded to 4 places, product to 2.
+    static double ValorItem(double quantidade, double preco);
+
+private:
+    void CriarHeader();
+    void CriarLotes();
+    void CriarProdutos();
+    void Esvaziar();
+    void CalcularPrecosMaximosLotes();
+    bool ConferirAntesDeGravar();
+    void PostarPendentes();
+
+    bool alterada_ = false;
+    bool carregada_ = false;
+    // Lot number -> sum of its maximum item amounts, in cents, computed once
+    // after the last line of a load.
+    std::unordered_map<int, qint64> precoMaximoLote_;
+    std::unordered_set<int> lotesSemPrecoVistos_;
+    TField* loteAtual_ = nullptr;
+};

@@ -1,0 +1,34 @@
+#include "TextoGravavel.h"
+
+#include "Cp1252.h"
+#include "DataSet.h"
+#include "Errors.h"
+
+void ConferirTextoGravavel(const TField& field, Escapes escapes)
+{
+    const QString text = field.AsString();
+    const QString label = field.DisplayLabel();
+    if (escapes == Escapes::Nenhum && text.contains(QLatin1Char('|')))
+        throw Exception(QStringLiteral("O caractere \"|\" não pode ser usado em \"%1\".").arg(label));
+    if (escapes != Escapes::BarraEQuebras
+        && (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))))
+        throw Exception(QStringLiteral("\"%1\" não pode conter quebras de linha.").arg(label));
+    const qsizetype bad = Cp1252::FirstUnencodable(text);
+    if (bad >= 0)
+        throw Exception(QStringLiteral("O caractere \"%1\" não pode ser usado em \"%2\".")
+                            .arg(text.mid(bad, text.at(bad).isHighSurrogate() ? 2 : 1), label));
+}
+
+void ProtegerTextos(TDataSet& table)
+{
+    for (int i = 0; i < table.FieldCount(); ++i) {
+        TField& field = table.Fields(i);
+        if (!field.IsText() || field.IsCalculated())
+            continue;
+        field.OnValidate = [own = std::move(field.OnValidate)](TField& f) {
+            ConferirTextoGravavel(f, Escapes::Nenhum);
+            if (own)
+                own(f);
+        };
+    }
+}

@@ -1,0 +1,337 @@
+#include "TvoTextFile.h"
+
+#include "Cp1252.h"
+#include "Errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <vector>
+
+namespace {
+
+// While it lives, files cannot grow past the limit: writes beyond it fail
+// with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+class TvoTextFileTest : public testing::Test {
+protected:
+    QString PathOf(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+
+    QString WriteBytes(const QByteArray& bytes, const QString& name = QStringLiteral("dados.ovl")) const
+    {
+        const QString path = PathOf(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    static QByteArray ReadBytes(const QString& path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
+    // Reads the way the loader does: ReadLn as long as Eof is false.
+    static QStringList ReadAllLines(TvoTextFile& file)
+    {
+        QStringList lines;
+        while (!file.Eof()) {
+            lines.append(file.ReadLn());
+        }
+        return lines;
+    }
+
+    template <typename Action>
+    static QString MessageOf(Action action)
+    {
+        try {
+            action();
+        } catch (const Exception& error) {
+            return error.Message();
+        }
+        return QStringLiteral("no error");
+    }
+
+    QTemporaryDir dir_;
+};
+
+} // namespace
+
+TEST_F(TvoTextFileTest, ReadsLinesWithTextModeTranslation)
+{
+    struct Case {
+        QByteArray bytes;
+        QStringList lines;
+    };
+    const std::vector<Case> cases = {
+        {"", {""}},
+        {"A\r\nB\r\n", {"A", "B", ""}},
+        {"A\r\nB", {"A", "B"}},
+        {"A\nB\n", {"A", "B", ""}},
+        {"\r\n\r\n", {"", "", ""}},
+        {"A\rB\r\nC\r", {"AB", "C"}},
+        {"A\r\nB\x1A" "C\r\nD\r\n", {"A", "B"}},
+        {"A\r\n\x1A" "B", {"A", ""}},
+        {"\x1A", {""}},
+        {QByteArray(2000, '\r') + "x\r\n", {"x", ""}},
+        {"x\xE9\xE7\x80\r\n", {"xéç€", ""}},
+        {QByteArray("a\0b\r\n", 5), {QString::fromUtf8("a\0b", 3), ""}},
+    };
+    for (const Case& c : cases) {
+        TvoTextFile file(WriteBytes(c.bytes), QStringLiteral("r"));
+        EXPECT_FALSE(file.Eof()) << c.bytes.toStdString();
+        EXPECT_EQ(file.GetLineNumbers(), c.lines.size()) << c.bytes.toStdString();
+        // GetLineNumbers leaves the file at its start again.
+        EXPECT_EQ(ReadAllLines(file), c.lines) << c.bytes.toStdString();
+    }
+}
+
+TEST_F(TvoTextFileTest, LongLinesComeBackWholeAcrossChunks)
+{
+    // Around the 1023-byte chunk: a line may end just before, at or after it.
+    for (int length : {1022, 1023, 1024, 1025, 2046, 3000}) {
+        QString line;
+        for (int i = 0; i < length; ++i) {
+            line.append(i % 7 == 0 ? u'ç' : QChar(u'a' + i % 26));
+        }
+        const QByteArray bytes = Cp1252::Encode(line);
+        TvoTextFile file(WriteBytes(bytes + "\r\nfim\r\n"), QStringLiteral("r"));
+        EXPECT_EQ(file.ReadLn(), line) << length;
+        EXPECT_EQ(file.ReadLn(), QStringLiteral("fim")) << length;
+        EXPECT_FALSE(file.Eof()) << length;
+
+        // Many CRs inside the line are dropped, not counted against the chunk.
+        TvoTextFile withCarriageReturns(WriteBytes(QByteArray(bytes).replace('a', "\ra")), QStringLiteral("r"));
+        EXPECT_EQ(withCarriageReturns.ReadLn(), line) << length;
+        EXPECT_TRUE(withCarriageReturns.Eof()) << length;
+    }
+}
+
+TEST_F(TvoTextFileTest, WriteLnStoresWindows1252WithCrLf)
+{
+    struct Case {
+        QString text;
+        bool terminator;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {
+        {"x", true, "x\r\n"},
+        {"x", false, "x"},
+        {"", true, "\r\n"},
+        {"a\nb", true, "a\r\nb\r\n"},
+        {"\n\n", false, "\r\n\r\n"},
+        {"ação €", true, "a\xE7\xE3o \x80\r\n"},
+        {"日本", true, "??\r\n"},
+    };
+    for (const Case& c : cases) {
+        const QString path = PathOf(QStringLiteral("escrita.ovl"));
+        {
+            TvoTextFile file(path, QStringLiteral("w"));
+            file.Reset();
+            file.WriteLn(c.text, c.terminator);
+        }
+        EXPECT_EQ(ReadBytes(path), c.bytes) << c.text.toStdString();
+    }
+}
+
+TEST_F(TvoTextFileTest, WrittenLinesReadBackUnchanged)
+{
+    // Every character the code page holds, except the line and file ends.
+    QString everything = Cp1252::Decode(QByteArray::fromRawData("\x01", 1));
+    for (int byte = 0x02; byte < 0x100; ++byte) {
+        if (byte != '\n' && byte != '\r' && byte != 0x1A) {
+            const char c = static_cast<char>(byte);
+            everything += Cp1252::Decode(QByteArrayView(&c, 1));
+        }
+    }
+    const QStringList lines = {QStringLiteral("Descrição: pão, maçã e café"), everything, QString(),
+                               QStringLiteral("ÁÉÍÓÚ àèìòù ÂÊÔ ÃÕ Çç")};
+    const QString path = PathOf(QStringLiteral("ida e volta.ovl"));
+    {
+        TvoTextFile file(path, QStringLiteral("w"));
+        for (const QString& line : lines) {
+            file.WriteLn(line);
+        }
+        file.Close();
+    }
+    TvoTextFile file(path, QStringLiteral("r"));
+    EXPECT_EQ(ReadAllLines(file), lines + QStringList{QString()});
+}
+
+TEST_F(TvoTextFileTest, FileNameIsNotConvertedToTheCodePage)
+{
+    const QString path = PathOf(QStringLiteral("licitação nº 1.ovl"));
+    {
+        TvoTextFile file(path, QStringLiteral("w"));
+        file.WriteLn(QStringLiteral("x"));
+    }
+    EXPECT_TRUE(QFile::exists(path));
+    TvoTextFile file(path, QStringLiteral("r"));
+    EXPECT_EQ(file.ReadLn(), QStringLiteral("x"));
+}
+
+TEST_F(TvoTextFileTest, ModeDecidesWhatIsPermitted)
+{
+    struct Case {
+        QString mode;
+        bool canRead;
+        bool canWrite;
+    };
+    const std::vector<Case> cases = {
+        {"r", true, false},  {"w", false, true},  {"a", false, true},   {"r+", true, true},
+        {"w+", true, true},  {"a+", false, true}, {"rb", false, false}, {"rt", false, false},
+        {"r+b", false, false},
+    };
+    const QString readRefused = QStringLiteral("Não é permitido ler este arquivo !!!");
+    const QString writeRefused = QStringLiteral("Não é permitido escrever neste arquivo !!!");
+    for (const Case& c : cases) {
+        const QString path = WriteBytes("antes\r\n");
+        TvoTextFile file(path, c.mode);
+        EXPECT_EQ(file.CanReadFromFile(), c.canRead) << c.mode.toStdString();
+        EXPECT_EQ(file.CanWriteInTheFile(), c.canWrite) << c.mode.toStdString();
+        if (!c.canRead) {
+            EXPECT_EQ(MessageOf([&] { file.ReadLn(); }), readRefused) << c.mode.toStdString();
+        }
+        if (!c.canWrite) {
+            EXPECT_EQ(MessageOf([&] { file.WriteLn(QStringLiteral("depois")); }), writeRefused)
+                << c.mode.toStdString();
+            file.Close();
+            EXPECT_EQ(ReadBytes(path), QByteArray("antes\r\n")) << c.mode.toStdString();
+        }
+    }
+}
+
+TEST_F(TvoTextFileTest, WriteModeTruncatesAtOnce)
+{
+    const QString path = WriteBytes("antigo\r\n");
+    TvoTextFile file(path, QStringLiteral("w"));
+    EXPECT_EQ(ReadBytes(path), QByteArray());
+}
+
+TEST_F(TvoTextFileTest, OpenFailureNamesTheFile)
+{
+    const QString missing = PathOf(QStringLiteral("não existe.ovl"));
+    const QString existing = WriteBytes("x");
+    struct Case {
+        QString name;
+        QString mode;
+    };
+    const std::vector<Case> cases = {
+        {missing, "r"},
+        {missing, "r+"},
+        {PathOf(QStringLiteral("sem pasta/novo.ovl")), "w"},
+        {dir_.path(), "w"},
+        {QString(), "r"},
+        {existing, "q"},
+        {existing, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MessageOf([&] { TvoTextFile file(c.name, c.mode); }),
+                  QStringLiteral("Erro ao tentar abrir o arquivo: ") + c.name)
+            << c.name.toStdString() << " " << c.mode.toStdString();
+    }
+}
+
+TEST_F(TvoTextFileTest, CloseReportsAFailedWrite)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full"))) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    // A short line fails only in the flush at close; a long one already in a
+    // write, which leaves the error for Close to find.
+    for (int length : {1, 100000}) {
+        TvoTextFile file(QStringLiteral("/dev/full"), QStringLiteral("w"));
+        file.WriteLn(QString(length, u'x'));
+        EXPECT_EQ(MessageOf([&] { file.Close(); }),
+                  QStringLiteral("Erro ao tentar fechar o arquivo: /dev/full"))
+            << length;
+        EXPECT_NO_THROW(file.Close()) << "closed once only";
+    }
+    // The destructor swallows the same failure.
+    EXPECT_NO_THROW({
+        TvoTextFile file(QStringLiteral("/dev/full"), QStringLiteral("w"));
+        file.WriteLn(QStringLiteral("x"));
+    });
+}
+
+TEST_F(TvoTextFileTest, CloseReportsAWriteThatFailedBeforeTheLastFlush)
+{
+    const QString path = PathOf(QStringLiteral("limite.ovl"));
+    TvoTextFile file(path, QStringLiteral("w"));
+    {
+        const FileSizeLimit limit(1000);
+        file.WriteLn(QString(100000, u'x'), false);
+    }
+    // This line reaches the disk at close, so fclose itself succeeds.
+    file.WriteLn(QStringLiteral("y"));
+    EXPECT_EQ(MessageOf([&] { file.Close(); }), QStringLiteral("Erro ao tentar fechar o arquivo: ") + path);
+}
+
+TEST_F(TvoTextFileTest, ResetRereadsFromTheStart)
+{
+    TvoTextFile file(WriteBytes("um\r\ndois\x1A" "tres"), QStringLiteral("r"));
+    EXPECT_EQ(ReadAllLines(file), (QStringList{"um", "dois"}));
+    file.Reset();
+    EXPECT_FALSE(file.Eof());
+    EXPECT_EQ(file.ReadLn(), QStringLiteral("um"));
+}
+
+TEST(TvoTextFileFieldTest, GetFieldValueFromFileWalksTheFields)
+{
+    struct Case {
+        QString line;
+        char separator;
+        QStringList fields;
+        QString rest;
+    };
+    const std::vector<Case> cases = {
+        {"12|ABC|", '|', {"12", "ABC", ""}, ""},
+        {"sem separador", '|', {"sem separador", ""}, ""},
+        {"|resto|x", '|', {""}, "resto|x"},
+        {"||", '|', {"", "", ""}, ""},
+        {"", '|', {""}, ""},
+        {"1.234.567", '.', {"1", "234"}, "567"},
+        {"ação|pão", '|', {"ação"}, "pão"},
+        // Separators at 0x80 and above never match, not even their own character.
+        {"açb", static_cast<char>(0xE7), {"açb"}, ""},
+        {"a\xC2\x80" "b", static_cast<char>(0x80), {"a\xC2\x80" "b"}, ""},
+        {"a\uFFE7b", static_cast<char>(0xE7), {"a\uFFE7b"}, ""},
+    };
+    for (const Case& c : cases) {
+        QString line = c.line;
+        for (const QString& expected : c.fields) {
+            EXPECT_EQ(TvoTextFile::GetFieldValueFromFile(line, c.separator), expected) << c.line.toStdString();
+        }
+        EXPECT_EQ(line, c.rest) << c.line.toStdString();
+    }
+}

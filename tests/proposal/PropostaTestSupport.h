@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Cp1252.h"
+#include "TProposta.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// The bid file of the worked example, line by line: an electronic "Pregão"
+// decided per lot, two lots, three items, a legal-entity supplier without
+// e-mail, the partners marker and one partner.
+inline QStringList LinhasExemplo()
+{
+    return {
+        QStringLiteral("#HEADER"),
+        QStringLiteral("000001|PREFEITURA MUNICIPAL DE EXEMPLO|000045|2019|6|2|2|1|0|1|1|"),
+        QStringLiteral("#END"),
+        QStringLiteral("#BODY"),
+        QStringLiteral("001|MATERIAL DE EXPEDIENTE|1|10.2.35|CANETA ESFEROGRÁFICA AZUL|500,00|UN|Marca A|0,85|1,20|Corpo transparente#13#10Tinta azul||Modelo 1||0||0|"),
+        QStringLiteral("001|MATERIAL DE EXPEDIENTE|2|10.2.36|LÁPIS PRETO Nº 2|1000,00|UN||0,00|0,45|||||0||0|"),
+        QStringLiteral("002|MATERIAL HOSPITALAR|1|20.1.7|LUVA DE PROCEDIMENTO|200,00|CX|Marca B|18,90|22,50|Caixa com 100 unidades|Tamanho M|Modelo 2|80000000001|1|12345678000195|1|"),
+        QStringLiteral("#END"),
+        QStringLiteral("#FOOTER"),
+        QStringLiteral("Exemplo Comércio Ltda|11222333000181|Rua das Flores|100||Centro|Curitiba|PR|80010000||4133330000|||||||Maria Exemplo|11144477735|||||||||||1|1234|5|Centro|Curitiba|PR|98765|0|10/01/2015|2|60|10|D|1||||||||||||||"),
+        QStringLiteral("#END"),
+        QStringLiteral("#REQUIRED"),
+        QStringLiteral("<QS>"),
+        QStringLiteral("#END"),
+        QStringLiteral("#QUADROSOCIETARIO"),
+        QStringLiteral("Maria Exemplo|11144477735|Rua das Flores|200||Centro|Curitiba|PR|80010000|||||||||1|1|05/03/2010|4120000001|1|"),
+        QStringLiteral("#END"),
+    };
+}
+
+// Bid files written into a temporary folder, Windows-1252 with CR LF.
+class BidFiles {
+public:
+    QString Write(const QString& name, const QStringList& lines, bool finalBreak = true) const
+    {
+        QByteArray bytes = Cp1252::Encode(lines.join(QStringLiteral("\r\n")));
+        if (finalBreak)
+            bytes += "\r\n";
+        return WriteBytes(name, bytes);
+    }
+    QString WriteBytes(const QString& name, const QByteArray& bytes) const
+    {
+        const QString path = dir_.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    static QByteArray Read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+inline QString Texto(TDataSet& table, const char* field)
+{
+    return table.FieldByName(QString::fromLatin1(field)).AsString();
+}
