@@ -290,6 +290,15 @@ struct RoundedDecimal {
 
 RoundedDecimal RoundDecimal(double absValue, int decimals)
 {
+    // A whole number's text is its digits: lot numbers, codes, most
+    // quantities and every zero take this way.
+    if (absValue < 1e15 && absValue == std::trunc(absValue)) {
+        RoundedDecimal out;
+        if (absValue >= 1)
+            out.integer = std::to_string(static_cast<long long>(absValue));
+        out.fraction.assign(static_cast<std::size_t>(decimals), '0');
+        return out;
+    }
     const Digits15 d = ToDigits15(absValue);
     int pointPosition = d.exponent + 1;
     const int cut = pointPosition + decimals;
@@ -457,28 +466,28 @@ QString FormatFloat(const QString& format, double value)
     return LayOut(pattern, number, negative && section == 0 && !number.IsZero());
 }
 
-double StrToFloat(const QString& text)
+double StrToFloat(QStringView text)
 {
     double value = 0;
     if (!ParseFloat(text, value))
-        ConvertError("'%1' is not a valid floating point value", text);
+        ConvertError("'%1' is not a valid floating point value", text.toString());
     return value;
 }
 
-bool TryStrToFloat(const QString& text, double& value)
+bool TryStrToFloat(QStringView text, double& value)
 {
     return ParseFloat(text, value);
 }
 
-int StrToInt(const QString& text)
+int StrToInt(QStringView text)
 {
     int value = 0;
     if (!ParseInt(text, value))
-        ConvertError("'%1' is not a valid integer value", text);
+        ConvertError("'%1' is not a valid integer value", text.toString());
     return value;
 }
 
-bool TryStrToInt(const QString& text, int& value)
+bool TryStrToInt(QStringView text, int& value)
 {
     return ParseInt(text, value);
 }

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 
 // Text and number conversions with Brazilian separators: decimal comma,
 // thousands point, dates as dd/mm/yyyy. A text that does not convert raises
@@ -24,11 +25,11 @@ QString FloatToStr(double value);
 // 15-significant-digit decimal text. An empty pattern gives FloatToStr.
 QString FormatFloat(const QString& format, double value);
 
-double StrToFloat(const QString& text);
-bool TryStrToFloat(const QString& text, double& value);
+double StrToFloat(QStringView text);
+bool TryStrToFloat(QStringView text, double& value);
 
-int StrToInt(const QString& text);
-bool TryStrToInt(const QString& text, int& value);
+int StrToInt(QStringView text);
+bool TryStrToInt(QStringView text, int& value);
 
 // d/m/yyyy, day and month with one or two digits; a two-digit year is 20yy.
 QDate StrToDate(const QString& text);

@@ -60,7 +60,7 @@ bool TvoValidacaoDocumento::CarregarTexto(TvoString texto)
         if (c != u'9')
             texto.ReplaceAll(QString(c), QString());
     }
-    return CarregarNumero(StrToFloat(texto));
+    return CarregarNumero(StrToFloat(texto.Text()));
 }
 
 bool TvoValidacaoDocumento::CarregarNumero(double numero)

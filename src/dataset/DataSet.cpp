@@ -711,9 +711,9 @@ void TDataSet::Notify(TDataEvent event, TField* field)
         changedWhileDisabled_ = true;
         return;
     }
-    const std::vector<TDataSource*> sources = dataSources_;
-    for (TDataSource* source : sources)
-        source->DataEvent(event, field);
+    // By index: a view may detach a data source while being told.
+    for (size_t i = 0; i < dataSources_.size(); ++i)
+        dataSources_[i]->DataEvent(event, field);
 }
 
 void TDataSet::AttachDataSource(TDataSource* source)

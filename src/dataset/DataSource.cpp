@@ -44,10 +44,9 @@ void TDataSource::RemoveLink(TDataLink* link)
 
 void TDataSource::DataEvent(TDataEvent event, TField* field)
 {
-    // A link may remove itself while being told.
-    const std::vector<TDataLink*> links = links_;
-    for (TDataLink* link : links)
-        link->DataEvent(event, field);
+    // By index: a link may remove itself while being told.
+    for (size_t i = 0; i < links_.size(); ++i)
+        links_[i]->DataEvent(event, field);
 
     if (event == TDataEvent::deUpdateState) {
         if (OnStateChange)

@@ -199,10 +199,23 @@ QString TField::Text() const
 
 // ---- writing ----
 
+QVariant TField::ConvertedText(QString text) const
+{
+    if (type_ != TFieldType::ftMemo && size_ > 0 && text.size() > size_)
+        text.truncate(size_);
+    if (type_ == TFieldType::ftString) {
+        const qsizetype bad = Cp1252::FirstUnencodable(text);
+        if (bad >= 0)
+            throw Exception(QStringLiteral("O caractere \"%1\" não pode ser usado em \"%2\".")
+                                .arg(text.mid(bad, text.at(bad).isHighSurrogate() ? 2 : 1), DisplayLabel()));
+    }
+    return QVariant(std::move(text));
+}
+
 QVariant TField::ConvertText(const QString& text) const
 {
     if (IsText())
-        return Convert(QVariant(text));
+        return ConvertedText(text);
     // An empty text empties a numeric, date or boolean field.
     if (text.isEmpty())
         return QVariant();
@@ -233,24 +246,12 @@ QVariant TField::Convert(const QVariant& value) const
     switch (type_) {
     case TFieldType::ftString:
     case TFieldType::ftWideString:
-    case TFieldType::ftMemo: {
-        QString text;
+    case TFieldType::ftMemo:
         if (value.typeId() == QMetaType::Double)
-            text = FloatToStr(value.toDouble());
-        else if (value.typeId() == QMetaType::Bool)
-            text = BooleanText(value.toBool());
-        else
-            text = value.toString();
-        if (type_ != TFieldType::ftMemo && size_ > 0 && text.size() > size_)
-            text.truncate(size_);
-        if (type_ == TFieldType::ftString) {
-            const qsizetype bad = Cp1252::FirstUnencodable(text);
-            if (bad >= 0)
-                throw Exception(QStringLiteral("O caractere \"%1\" não pode ser usado em \"%2\".")
-                                    .arg(text.mid(bad, text.at(bad).isHighSurrogate() ? 2 : 1), DisplayLabel()));
-        }
-        return QVariant(text);
-    }
+            return ConvertedText(FloatToStr(value.toDouble()));
+        if (value.typeId() == QMetaType::Bool)
+            return ConvertedText(BooleanText(value.toBool()));
+        return ConvertedText(value.toString());
     case TFieldType::ftInteger:
     case TFieldType::ftSmallint: {
         if (isText)

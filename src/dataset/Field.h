@@ -90,6 +90,8 @@ public:
 
 private:
     QString FormatNumber(const QString& format) const;
+    // The text cut to the field's length; refused when it cannot be stored.
+    QVariant ConvertedText(QString text) const;
 
     TDataSet& dataSet_;
     int index_;

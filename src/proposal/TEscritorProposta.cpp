@@ -6,127 +6,131 @@
 #include "TProposta.h"
 #include "TvoTextFile.h"
 
-#include <array>
-#include <functional>
+#include <algorithm>
+
+TEscritorProposta::Colunas TEscritorProposta::Resolver(const TDataSet& tabela,
+                                                       std::initializer_list<std::pair<const char*, Forma>> colunas)
+{
+    Colunas resolvidas;
+    for (const auto& [nome, forma] : colunas) {
+        Coluna coluna{forma, {}};
+        if (forma == Forma::CodigoProduto) {
+            coluna.campos = {&tabela.FieldByName(QStringLiteral("CODGRUPO")), &tabela.FieldByName(QStringLiteral("CODSUBGRUPO")),
+                             &tabela.FieldByName(QStringLiteral("CODPRODUTO"))};
+        } else {
+            coluna.campos[0] = &tabela.FieldByName(QString::fromLatin1(nome));
+        }
+        resolvidas.push_back(coluna);
+    }
+    return resolvidas;
+}
+
+TEscritorProposta::TEscritorProposta(TProposta& proposta) : proposta_(proposta)
+{
+    header_ = Resolver(proposta.mdHeader,
+                       {{"CODENTIDADE", Forma::SeisDigitos}, {"NOMEENTIDADE", Forma::Texto},
+                        {"CODLICITACAO", Forma::SeisDigitos}, {"EXERCICIO", Forma::Texto},
+                        {"CODTIPOLICITACAO", Forma::Texto}, {"NATUREZAPROCEDIMENTO", Forma::Texto},
+                        {"FLAGVALIDADEPROPOSTA", Forma::Texto}, {"FLAGPRAZOENTREGA", Forma::Texto},
+                        {"ULTRAPASSARPRECOMAX", Forma::Texto}, {"CODTIPOAPURACAO", Forma::Texto},
+                        {"OBRIGATORIOCONTABANCO", Forma::Texto}});
+    produto_ = Resolver(proposta.mdProdutos,
+                        {{"CODLOTE", Forma::Lote}, {"NOMELOTE", Forma::Texto}, {"ITEM", Forma::Texto},
+                         {"CODGRUPO", Forma::CodigoProduto}, {"NOMEPRODUTO", Forma::ComBarra},
+                         {"QTDE", Forma::Valor}, {"UNIDADE", Forma::Texto}, {"MARCA", Forma::ComBarra},
+                         {"PRECOUNITARIO", Forma::Valor}, {"PRECOMAXIMO", Forma::Valor},
+                         {"DESCRICAO", Forma::ComQuebras}, {"DESCRICAOCOMPLEMENTAR", Forma::ComQuebras},
+                         {"MODELO", Forma::ComBarra}, {"REGISTROANVISA", Forma::Texto},
+                         {"FLAGEXIGEREGISTROANVISA", Forma::Texto}, {"CNPJFABRICANTE", Forma::Texto},
+                         {"FLAGEXIGECNPJFABRICANTE", Forma::Texto}});
+    // Supplier and partner values are written exactly as stored.
+    for (const char* nome : LayoutArquivo::kColunasFornecedor)
+        fornecedor_.push_back({Forma::Texto, {&proposta.fornecedor.mdFornecedor.FieldByName(QString::fromLatin1(nome))}});
+    for (const char* nome : LayoutArquivo::kColunasSocio)
+        socio_.push_back({Forma::Texto, {&proposta.fornecedor.mdQuadroSocietario.FieldByName(QString::fromLatin1(nome))}});
+}
 
 namespace {
 
-const QString kFormatoQuantidade = QStringLiteral("#######0.00##");
-
-class TLinha {
-public:
-    explicit TLinha(const TDataSet& tabela) : tabela_(tabela) { texto_.reserve(256); }
-
-    TLinha& Valor(const QString& valor)
-    {
-        texto_ += valor;
-        texto_ += QLatin1Char('|');
-        return *this;
-    }
-    TLinha& Texto(const char* campo) { return Valor(Campo(campo).AsString()); }
-    TLinha& Formatado(const char* campo, const QString& formato)
-    {
-        return Valor(FormatFloat(formato, Campo(campo).AsFloat()));
-    }
-    TLinha& ComBarra(const char* campo)
-    {
-        return Valor(Campo(campo).AsString().replace(QLatin1Char('|'), QStringLiteral("#124")));
-    }
-    TLinha& ComQuebras(const char* campo)
-    {
-        QString texto = Campo(campo).AsString();
-        texto.replace(QLatin1Char('\r'), QStringLiteral("#13"));
-        texto.replace(QLatin1Char('\n'), QStringLiteral("#10"));
-        texto.replace(QLatin1Char('|'), QStringLiteral("#124"));
-        return Valor(texto);
-    }
-    template <size_t N>
-    TLinha& Colunas(const std::array<const char*, N>& colunas)
-    {
-        for (const char* coluna : colunas)
-            Texto(coluna);
-        return *this;
-    }
-    QString Pronta() { return std::move(texto_); }
-
-private:
-    const TField& Campo(const char* nome) const { return tabela_.FieldByName(QString::fromLatin1(nome)); }
-
-    const TDataSet& tabela_;
-    QString texto_;
-};
-
-void EscreverSecao(TvoTextFile& arquivo, const char* nome, TDataSet& tabela,
-                   const std::function<QString(const TDataSet&)>& linha)
+// One pass over the text: most values hold nothing to escape.
+void AcrescentarEscapado(QString& linha, const QString& texto, bool quebras)
 {
-    arquivo.WriteLn(QString::fromLatin1(nome));
-    for (tabela.First(); !tabela.Eof(); tabela.Next())
-        arquivo.WriteLn(linha(tabela));
-    arquivo.WriteLn(QStringLiteral("#END"));
+    const auto especial = [quebras](QChar c) {
+        return c == QLatin1Char('|') || (quebras && (c == QLatin1Char('\r') || c == QLatin1Char('\n')));
+    };
+    if (std::none_of(texto.begin(), texto.end(), especial)) {
+        linha += texto;
+        return;
+    }
+    for (QChar c : texto) {
+        if (c == QLatin1Char('|'))
+            linha += QLatin1String("#124");
+        else if (quebras && c == QLatin1Char('\r'))
+            linha += QLatin1String("#13");
+        else if (quebras && c == QLatin1Char('\n'))
+            linha += QLatin1String("#10");
+        else
+            linha += c;
+    }
 }
 
 } // namespace
 
-QString TEscritorProposta::LinhaHeader(const TDataSet& header)
+QString TEscritorProposta::Linha(const Colunas& colunas)
 {
-    return TLinha(header)
-        .Formatado("CODENTIDADE", QStringLiteral("000000"))
-        .Texto("NOMEENTIDADE")
-        .Formatado("CODLICITACAO", QStringLiteral("000000"))
-        .Texto("EXERCICIO")
-        .Texto("CODTIPOLICITACAO")
-        .Texto("NATUREZAPROCEDIMENTO")
-        .Texto("FLAGVALIDADEPROPOSTA")
-        .Texto("FLAGPRAZOENTREGA")
-        .Texto("ULTRAPASSARPRECOMAX")
-        .Texto("CODTIPOAPURACAO")
-        .Texto("OBRIGATORIOCONTABANCO")
-        .Pronta();
+    static const QString seisDigitos = QStringLiteral("000000");
+    static const QString lote = QStringLiteral("000");
+    static const QString valor = QStringLiteral("#######0.00##");
+
+    QString linha;
+    linha.reserve(320);
+    for (const Coluna& coluna : colunas) {
+        const TField& campo = *coluna.campos[0];
+        switch (coluna.forma) {
+        case Forma::Texto:
+            linha += campo.AsString();
+            break;
+        case Forma::SeisDigitos:
+            linha += FormatFloat(seisDigitos, campo.AsFloat());
+            break;
+        case Forma::Lote:
+            linha += FormatFloat(lote, campo.AsFloat());
+            break;
+        case Forma::Valor:
+            linha += FormatFloat(valor, campo.AsFloat());
+            break;
+        case Forma::ComBarra:
+        case Forma::ComQuebras:
+            AcrescentarEscapado(linha, campo.AsString(), coluna.forma == Forma::ComQuebras);
+            break;
+        case Forma::CodigoProduto:
+            linha += campo.AsString() + QLatin1Char('.') + coluna.campos[1]->AsString() + QLatin1Char('.')
+                     + coluna.campos[2]->AsString();
+            break;
+        }
+        linha += QLatin1Char('|');
+    }
+    return linha;
 }
 
-QString TEscritorProposta::LinhaProduto(const TDataSet& produtos)
+void TEscritorProposta::EscreverSecao(TvoTextFile& arquivo, const char* nome, TDataSet& tabela,
+                                      const Colunas& colunas) const
 {
-    const auto inteiro = [&](const char* campo) { return produtos.FieldByName(QString::fromLatin1(campo)).AsString(); };
-    return TLinha(produtos)
-        .Formatado("CODLOTE", QStringLiteral("000"))
-        .Texto("NOMELOTE")
-        .Texto("ITEM")
-        .Valor(inteiro("CODGRUPO") + QLatin1Char('.') + inteiro("CODSUBGRUPO") + QLatin1Char('.') + inteiro("CODPRODUTO"))
-        .ComBarra("NOMEPRODUTO")
-        .Formatado("QTDE", kFormatoQuantidade)
-        .Texto("UNIDADE")
-        .ComBarra("MARCA")
-        .Formatado("PRECOUNITARIO", kFormatoQuantidade)
-        .Formatado("PRECOMAXIMO", kFormatoQuantidade)
-        .ComQuebras("DESCRICAO")
-        .ComQuebras("DESCRICAOCOMPLEMENTAR")
-        .ComBarra("MODELO")
-        .Texto("REGISTROANVISA")
-        .Texto("FLAGEXIGEREGISTROANVISA")
-        .Texto("CNPJFABRICANTE")
-        .Texto("FLAGEXIGECNPJFABRICANTE")
-        .Pronta();
-}
-
-QString TEscritorProposta::LinhaFornecedor(const TDataSet& fornecedor)
-{
-    return TLinha(fornecedor).Colunas(LayoutArquivo::kColunasFornecedor).Pronta();
-}
-
-QString TEscritorProposta::LinhaSocio(const TDataSet& socios)
-{
-    return TLinha(socios).Colunas(LayoutArquivo::kColunasSocio).Pronta();
+    arquivo.WriteLn(QString::fromLatin1(nome));
+    for (tabela.First(); !tabela.Eof(); tabela.Next())
+        arquivo.WriteLn(Linha(colunas));
+    arquivo.WriteLn(QStringLiteral("#END"));
 }
 
 void TEscritorProposta::Escrever(TvoTextFile& arquivo)
 {
-    EscreverSecao(arquivo, "#HEADER", proposta_.mdHeader, LinhaHeader);
+    EscreverSecao(arquivo, "#HEADER", proposta_.mdHeader, header_);
 
     TDataSet& produtos = proposta_.mdProdutos;
     const TBookmark atual = produtos.GetBookmark();
     proposta_.DesligarFiltroProdutos();
     proposta_.VerificarLotesSemPreco();
-    EscreverSecao(arquivo, "#BODY", produtos, LinhaProduto);
+    EscreverSecao(arquivo, "#BODY", produtos, produto_);
     proposta_.ReligarFiltroProdutos();
     if (produtos.BookmarkValid(atual) && produtos.RecordCount() > 0) {
         try {
@@ -136,10 +140,10 @@ void TEscritorProposta::Escrever(TvoTextFile& arquivo)
         }
     }
 
-    EscreverSecao(arquivo, "#FOOTER", proposta_.fornecedor.mdFornecedor, LinhaFornecedor);
+    EscreverSecao(arquivo, "#FOOTER", proposta_.fornecedor.mdFornecedor, fornecedor_);
     arquivo.WriteLn(QStringLiteral("#REQUIRED"));
     if (proposta_.exigeQuadroSocietario)
         arquivo.WriteLn(QStringLiteral("<QS>"));
     arquivo.WriteLn(QStringLiteral("#END"));
-    EscreverSecao(arquivo, "#QUADROSOCIETARIO", proposta_.fornecedor.mdQuadroSocietario, LinhaSocio);
+    EscreverSecao(arquivo, "#QUADROSOCIETARIO", proposta_.fornecedor.mdQuadroSocietario, socio_);
 }

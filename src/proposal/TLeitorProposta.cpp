@@ -18,31 +18,52 @@ class TCampos {
 public:
     explicit TCampos(const QString& linha) : resto_(linha) {}
 
-    QString Proximo(QChar separador = QLatin1Char('|'))
+    QStringView ProximoTrecho(QChar separador = QLatin1Char('|'))
     {
         const qsizetype posicao = resto_.indexOf(separador);
         QStringView valor = posicao < 0 ? resto_ : resto_.left(posicao);
         resto_ = posicao < 0 ? QStringView() : resto_.mid(posicao + 1);
-        return valor.toString();
+        return valor;
     }
+    QString Proximo(QChar separador = QLatin1Char('|')) { return ProximoTrecho(separador).toString(); }
     bool Vazio() const { return resto_.isEmpty(); }
 
 private:
     QStringView resto_;
 };
 
-QString SemPontos(QString numero)
+// Numbers are read straight from the line, as the field would read their
+// text: an empty value empties the field.
+void AtribuirNumero(TField& campo, QStringView texto)
 {
-    return numero.remove(QLatin1Char('.'));
+    if (texto.isEmpty())
+        campo.Clear();
+    else if (campo.DataType() == TFieldType::ftFloat)
+        campo.SetAsFloat(StrToFloat(texto));
+    else
+        campo.SetAsInteger(StrToInt(texto));
 }
 
+// Quantities and prices may carry thousands points, which are dropped.
+void AtribuirValor(TField& campo, QStringView texto)
+{
+    if (!texto.contains(QLatin1Char('.')))
+        return AtribuirNumero(campo, texto);
+    AtribuirNumero(campo, texto.toString().remove(QLatin1Char('.')));
+}
+
+// Escapes all start with "#": most texts have none and are left as read.
 QString SemBarraEscapada(QString texto)
 {
+    if (!texto.contains(QLatin1Char('#')))
+        return texto;
     return texto.replace(QStringLiteral("#124"), QStringLiteral("|"));
 }
 
 QString SemEscapes(QString texto)
 {
+    if (!texto.contains(QLatin1Char('#')))
+        return texto;
     texto.replace(QStringLiteral("#13"), QStringLiteral("\r"));
     texto.replace(QStringLiteral("#10"), QStringLiteral("\n"));
     return SemBarraEscapada(std::move(texto));
@@ -156,34 +177,34 @@ void TLeitorProposta::LerHeader(const QString& linha)
 void TLeitorProposta::LerProduto(const QString& linha)
 {
     TCampos campos(linha);
-    const QString loteTexto = campos.Proximo();
+    const QStringView loteTexto = campos.ProximoTrecho();
     const QString nomeLote = campos.Proximo();
 
     const int lote = StrToInt(loteTexto);
     if (lotes_.insert(lote).second) {
         TDataSet& lotes = proposta_.mdLotes;
         lotes.Append();
-        lotes.FieldByName(QStringLiteral("CODLOTE")).SetAsString(loteTexto);
+        lotes.FieldByName(QStringLiteral("CODLOTE")).SetAsInteger(lote);
         lotes.FieldByName(QStringLiteral("NOMELOTE")).SetAsString(nomeLote);
         lotes.Post();
     }
 
     const QChar ponto = QLatin1Char('.');
     proposta_.mdProdutos.Append();
-    produto_[0]->SetAsString(loteTexto);
+    produto_[0]->SetAsInteger(lote);
     produto_[1]->SetAsString(nomeLote);
-    produto_[2]->SetAsString(campos.Proximo());
-    produto_[3]->SetAsString(campos.Proximo(ponto));
-    produto_[4]->SetAsString(campos.Proximo(ponto));
-    produto_[5]->SetAsString(campos.Proximo());
+    AtribuirNumero(*produto_[2], campos.ProximoTrecho());
+    AtribuirNumero(*produto_[3], campos.ProximoTrecho(ponto));
+    AtribuirNumero(*produto_[4], campos.ProximoTrecho(ponto));
+    AtribuirNumero(*produto_[5], campos.ProximoTrecho());
     produto_[6]->SetAsString(SemBarraEscapada(campos.Proximo()));
-    produto_[7]->SetAsString(SemPontos(campos.Proximo()));
+    AtribuirValor(*produto_[7], campos.ProximoTrecho());
     produto_[8]->SetAsString(campos.Proximo());
     produto_[9]->SetAsString(SemBarraEscapada(campos.Proximo()));
     // The price goes in while the maximum is still empty, so loading asks
     // nothing about prices above it.
-    produto_[10]->SetAsString(SemPontos(campos.Proximo()));
-    produto_[11]->SetAsString(SemPontos(campos.Proximo()));
+    AtribuirValor(*produto_[10], campos.ProximoTrecho());
+    AtribuirValor(*produto_[11], campos.ProximoTrecho());
     produto_[12]->SetAsString(SemEscapes(campos.Proximo()));
     produto_[13]->SetAsString(SemEscapes(campos.Proximo()));
     produto_[14]->SetAsString(SemBarraEscapada(campos.Proximo()));

@@ -555,7 +555,7 @@ TEST_F(TPropostaTest, WriterValueFormsAndEscapes)
     Produto("DESCRICAO").SetAsString(QStringLiteral("linha 1\r\nlinha 2 | #10"));
     Produto("NOMEPRODUTO").SetAsString(QStringLiteral("A|B"));
     Produto("MARCA").SetAsString(QStringLiteral("M|N"));
-    EXPECT_EQ(TEscritorProposta::LinhaProduto(produtos).toStdString(),
+    EXPECT_EQ(TEscritorProposta(proposta).LinhaProduto().toStdString(),
               QStringLiteral("007|L|1|1.1.1|A#124B|1500,00|UN|M#124N|1,2346|2,50|linha 1#13#10linha 2 #124 #10|||||||").toStdString());
     produtos.Cancel();
 }
