@@ -56,10 +56,17 @@ void MostrarCabecalho(TProposta& proposta)
                  .arg(proposta.RotuloNumeroLicitacao(), Campo(header, "CODLICITACAO"), Campo(header, "EXERCICIO")));
     Imprimir(QStringLiteral("Modalidade: %1\n").arg(Campo(header, "DESCTIPOLICITACAO")));
     Imprimir(QStringLiteral("Tipo da apuração: %1\n").arg(Campo(header, "DESCTIPOAPURACAO")));
-    Imprimir(QStringLiteral("Validade da proposta: %1; prazo de entrega: %2; ultrapassar preço máximo: %3; "
-                            "conta bancária obrigatória: %4\n")
-                 .arg(Campo(header, "FLAGVALIDADEPROPOSTA"), Campo(header, "FLAGPRAZOENTREGA"),
-                      Campo(header, "ULTRAPASSARPRECOMAX"), Campo(header, "OBRIGATORIOCONTABANCO")));
+    const auto informacao = [&](const char* flag) {
+        const QString valor = Campo(header, flag);
+        return valor == QLatin1String("2") ? QStringLiteral("obrigatório")
+               : valor == QLatin1String("1") ? QStringLiteral("opcional")
+                                             : QStringLiteral("definido pela entidade");
+    };
+    const auto sim = [&](const char* flag) { return Marcador(Campo(header, flag) == QLatin1String("1")); };
+    Imprimir(QStringLiteral("Validade da proposta: %1; prazo de entrega: %2\n")
+                 .arg(informacao("FLAGVALIDADEPROPOSTA"), informacao("FLAGPRAZOENTREGA")));
+    Imprimir(QStringLiteral("Permite preço acima do máximo: %1; conta bancária obrigatória: %2\n")
+                 .arg(sim("ULTRAPASSARPRECOMAX"), sim("OBRIGATORIOCONTABANCO")));
 }
 
 void MostrarLotes(TProposta& proposta)

@@ -109,7 +109,10 @@ TEST_F(TPropostaTest, WorkedExampleLoadsIntoEveryTable)
 
 TEST_F(TPropostaTest, WorkedExampleIsWrittenBackByteForByte)
 {
-    const QString original = Load(LinhasExemplo());
+    const QString original = QStringLiteral(PROPOSTA_FIXTURES "/exemplo.ovl");
+    ASSERT_TRUE(proposta.LerArquivoProposta(original));
+    EXPECT_EQ(BidFiles::Read(original), BidFiles::Read(files.Write(QStringLiteral("linhas.ovl"), LinhasExemplo())))
+        << "the fixture is the example of the tests' lines";
     ScriptedInteraction script;
     script.Expect(MessageKind::Informacao, kLotesSemPreco);
     const QString copy = files.Path(QStringLiteral("copia.ovl"));

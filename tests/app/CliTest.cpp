@@ -1,0 +1,109 @@
+#include "proposal/PropostaTestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CliRun {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+CliRun Cli(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(PROPOSTA_CLI), arguments);
+    EXPECT_TRUE(process.waitForFinished(60'000));
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+const QString kExemplo = QStringLiteral(PROPOSTA_FIXTURES "/exemplo.ovl");
+
+TEST(ProposalCli, InfoShowsTheProposal)
+{
+    const CliRun run = Cli({QStringLiteral("info"), kExemplo});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (const char* expected : {"Modalidade: Pregão Eletrônico", "Tipo da apuração: Por Lote",
+                                 "001  MATERIAL DE EXPEDIENTE  máximo 1.050,00  proposto 425,00  itens 2, com preço 1",
+                                 "Fornecedor: Exemplo Comércio Ltda - 11.222.333/0001-81 - Curitiba - PR",
+                                 "111.444.777-35 - Maria Exemplo", "Exige quadro societário (<QS>): sim"})
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8(expected))) << expected << "\n" << run.out.toStdString();
+}
+
+TEST(ProposalCli, JsonHasEveryTableAndTheMarkers)
+{
+    const CliRun run = Cli({QStringLiteral("info"), kExemplo, QStringLiteral("--json")});
+    ASSERT_EQ(run.exitCode, 0);
+    const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_EQ(json.value(QStringLiteral("mdHeader")).toArray().size(), 1);
+    const QJsonArray lots = json.value(QStringLiteral("mdLotes")).toArray();
+    ASSERT_EQ(lots.size(), 2);
+    EXPECT_EQ(lots[1].toObject().value(QStringLiteral("PRECOMAXIMOLOTE")).toDouble(), 4500.0);
+    const QJsonArray items = json.value(QStringLiteral("mdProdutos")).toArray();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0].toObject().value(QStringLiteral("TOTAL")).toDouble(), 425.0);
+    EXPECT_EQ(items[0].toObject().value(QStringLiteral("CODLOTE")).toInt(), 1);
+    const QJsonObject supplier = json.value(QStringLiteral("mdFornecedor")).toArray()[0].toObject();
+    EXPECT_EQ(supplier.value(QStringLiteral("DATAABERTURACONTA")).toString(), QStringLiteral("10/01/2015"));
+    EXPECT_TRUE(supplier.value(QStringLiteral("EMAIL")).toString().isEmpty());
+    EXPECT_TRUE(supplier.value(QStringLiteral("DTEMISSAORG")).isNull());
+    EXPECT_EQ(supplier.value(QStringLiteral("MICROPEQEMPRESA")).toBool(), true);
+    EXPECT_EQ(json.value(QStringLiteral("mdQuadroSocietario")).toArray().size(), 1);
+    EXPECT_TRUE(json.value(QStringLiteral("exigeQuadroSocietario")).toBool());
+    EXPECT_FALSE(json.value(QStringLiteral("previewSalvarComo")).toBool());
+}
+
+TEST(ProposalCli, ChecksAndSavesWithTheSaveMessagesAndExitCodes)
+{
+    BidFiles files;
+    const QString path = files.WriteBytes(QStringLiteral("exemplo.ovl"), BidFiles::Read(kExemplo));
+    const QByteArray before = BidFiles::Read(path);
+    for (const QStringList& arguments : {QStringList{QStringLiteral("verificar"), path},
+                                         QStringList{QStringLiteral("gravar"), path}}) {
+        const CliRun run = Cli(arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err.trimmed(), QStringLiteral("Aviso: Informe o E-mail do fornecedor."));
+    }
+    EXPECT_EQ(BidFiles::Read(path), before);
+
+    QStringList lines = LinhasExemplo();
+    QStringList footer = lines[9].split(QLatin1Char('|'));
+    footer[9] = QStringLiteral("contato@exemplo.com.br");
+    footer[20] = QStringLiteral("Rua B");
+    footer[21] = QStringLiteral("10");
+    footer[24] = QStringLiteral("Curitiba");
+    footer[25] = QStringLiteral("PR");
+    footer[26] = QStringLiteral("80010000");
+    lines[9] = footer.join(QLatin1Char('|'));
+    const QString complete = files.Write(QStringLiteral("completo.ovl"), lines);
+    const QString output = files.Path(QStringLiteral("saida.ovl"));
+    const CliRun saved = Cli({QStringLiteral("gravar"), complete, QStringLiteral("--saida"), output});
+    EXPECT_EQ(saved.exitCode, 0) << saved.err.toStdString();
+    EXPECT_TRUE(saved.err.contains(QStringLiteral("Informação: Proposta gravada em ") + output + QStringLiteral(" !!!")));
+    EXPECT_TRUE(saved.err.contains(QStringLiteral("Informação: No(s) lote(s) 1 está faltando")));
+    EXPECT_EQ(BidFiles::Read(output), BidFiles::Read(complete));
+}
+
+TEST(ProposalCli, UnreadableFileAndWrongUsageExitWithTwo)
+{
+    const CliRun missing = Cli({QStringLiteral("info"), QStringLiteral("/nao/existe.ovl")});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_EQ(missing.err.trimmed(), QStringLiteral("Informação: Impossivel abrir arquivo selecionado"));
+    for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("info")},
+                                         QStringList{QStringLiteral("apagar"), kExemplo},
+                                         QStringList{QStringLiteral("gravar"), kExemplo, QStringLiteral("--saida")},
+                                         QStringList{QStringLiteral("info"), kExemplo, QStringLiteral("--xml")}}) {
+        const CliRun run = Cli(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("Uso:"))) << run.err.toStdString();
+    }
+}
+
+} // namespace
