@@ -1,5 +1,7 @@
 #include "Cp1252.h"
 
+#include "Errors.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -116,6 +118,16 @@ qsizetype FirstUnencodable(QStringView text)
 {
     const auto found = std::find_if(text.begin(), text.end(), [](QChar c) { return !CanEncode(c); });
     return found == text.end() ? -1 : found - text.begin();
+}
+
+void CheckEncodable(QStringView text, const QString& label)
+{
+    const qsizetype bad = FirstUnencodable(text);
+    if (bad < 0)
+        return;
+    const qsizetype length = text.at(bad).isHighSurrogate() && bad + 1 < text.size() ? 2 : 1;
+    throw Exception(QStringLiteral("O caractere \"%1\" não pode ser usado em \"%2\".")
+                        .arg(text.mid(bad, length).toString(), label));
 }
 
 } // namespace Cp1252

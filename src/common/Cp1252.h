@@ -21,4 +21,8 @@ bool CanEncode(QChar c);
 // Index of the first character the code page cannot hold, -1 when none.
 qsizetype FirstUnencodable(QStringView text);
 
+// Refuses, with the general error, a text the code page cannot hold: it
+// would be lost when the proposal is saved. The label names the field.
+void CheckEncodable(QStringView text, const QString& label);
+
 } // namespace Cp1252

@@ -203,12 +203,8 @@ QVariant TField::ConvertedText(QString text) const
 {
     if (type_ != TFieldType::ftMemo && size_ > 0 && text.size() > size_)
         text.truncate(size_);
-    if (type_ == TFieldType::ftString) {
-        const qsizetype bad = Cp1252::FirstUnencodable(text);
-        if (bad >= 0)
-            throw Exception(QStringLiteral("O caractere \"%1\" não pode ser usado em \"%2\".")
-                                .arg(text.mid(bad, text.at(bad).isHighSurrogate() ? 2 : 1), DisplayLabel()));
-    }
+    if (type_ == TFieldType::ftString)
+        Cp1252::CheckEncodable(text, DisplayLabel());
     return QVariant(std::move(text));
 }
 

@@ -13,10 +13,7 @@ void ConferirTextoGravavel(const TField& field, Escapes escapes)
     if (escapes != Escapes::BarraEQuebras
         && (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))))
         throw Exception(QStringLiteral("\"%1\" não pode conter quebras de linha.").arg(label));
-    const qsizetype bad = Cp1252::FirstUnencodable(text);
-    if (bad >= 0)
-        throw Exception(QStringLiteral("O caractere \"%1\" não pode ser usado em \"%2\".")
-                            .arg(text.mid(bad, text.at(bad).isHighSurrogate() ? 2 : 1), label));
+    Cp1252::CheckEncodable(text, label);
 }
 
 void ProtegerTextos(TDataSet& table)
