@@ -1,5 +1,6 @@
 #include "Conversions.h"
 
+#include "Digits15.h"
 #include "Errors.h"
 
 #include <QStringView>
@@ -18,31 +19,7 @@
 
 namespace {
 
-constexpr int SignificantDigits = 15;
-
-// The value's 15 significant decimal digits, correctly rounded, and the
-// decimal exponent of the first one: value = d.dddd... x 10^exponent.
-struct Digits15 {
-    char digits[SignificantDigits];
-    int exponent;
-};
-
-Digits15 ToDigits15(double absValue)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, absValue,
-                                      std::chars_format::scientific, SignificantDigits - 1);
-    // "d.ddddddddddddddde[+-]xx"
-    Digits15 out{};
-    out.digits[0] = buffer[0];
-    for (int i = 1; i < SignificantDigits; ++i)
-        out.digits[i] = buffer[i + 1];
-    const char* exponentText = buffer + SignificantDigits + 2;
-    if (*exponentText == '+')
-        ++exponentText;
-    std::from_chars(exponentText, result.ptr, out.exponent);
-    return out;
-}
+constexpr int SignificantDigits = Digits15::kCount;
 
 void AppendInt(QString& text, int value)
 {
@@ -408,9 +385,7 @@ QString FloatToStr(double value)
         return QStringLiteral("0");
 
     const Digits15 d = ToDigits15(std::fabs(value));
-    int length = SignificantDigits;
-    while (length > 1 && d.digits[length - 1] == '0')
-        --length;
+    const int length = d.Length();
 
     QString out;
     out.reserve(24);

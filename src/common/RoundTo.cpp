@@ -1,6 +1,7 @@
 #include "RoundTo.h"
 
 #include "Conversions.h"
+#include "Digits15.h"
 
 #include <charconv>
 #include <cmath>
@@ -24,32 +25,37 @@ double Round_To(double value, int places)
 {
     // A whole number is written without a comma and comes back unchanged;
     // most quantities are whole, so they skip the text.
-    if (std::fabs(value) < 1e15 && value == std::trunc(value))
+    if (!std::isfinite(value) || (std::fabs(value) < 1e15 && value == std::trunc(value)))
         return value;
     const bool negative = value < 0;
-    const double absValue = std::fabs(value);
+    const Digits15 d = ToDigits15(std::fabs(value));
     // Below 0,0001 the text is scientific: such amounts count as nothing.
-    if (absValue < 1e-4 && FloatToStr(absValue).contains(u"E-"))
+    if (d.exponent < -4)
         return 0;
-
-    char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, absValue, std::chars_format::general, 15);
-    const std::string text(buffer, written.ptr);
-    const std::size_t point = text.find('.');
-    // Whole at 15 digits, or beyond the plain form: the input comes back.
-    if (point == std::string::npos || text.find('e') != std::string::npos)
+    // Beyond 15 integer digits, or whole at 15 digits: no comma, the input
+    // comes back.
+    const int length = d.Length();
+    if (d.exponent >= Digits15::kCount || length <= d.exponent + 1)
         return value;
 
-    const std::string integerDigits = text.substr(0, point);
-    const std::string fraction = text.substr(point + 1);
-    double result = 0;
-    if (static_cast<std::size_t>(places) >= fraction.size()) {
-        result = ReadDecimal(text);
-    } else if (fraction[static_cast<std::size_t>(places)] < '5') {
-        result = ReadDecimal(integerDigits + '.' + fraction.substr(0, static_cast<std::size_t>(places)));
+    std::string integerDigits = "0";
+    std::string fraction;
+    if (d.exponent >= 0) {
+        integerDigits.assign(d.digits, static_cast<std::size_t>(d.exponent + 1));
+        fraction.assign(d.digits + d.exponent + 1, static_cast<std::size_t>(length - d.exponent - 1));
     } else {
-        const double t = ReadDecimal("0." + fraction.substr(0, static_cast<std::size_t>(places)))
-                         + 1.0 / std::pow(10.0, places);
+        fraction.assign(static_cast<std::size_t>(-d.exponent - 1), '0');
+        fraction.append(d.digits, static_cast<std::size_t>(length));
+    }
+
+    const auto kept = static_cast<std::size_t>(places);
+    double result = 0;
+    if (kept >= fraction.size()) {
+        result = ReadDecimal(integerDigits + '.' + fraction);
+    } else if (fraction[kept] < '5') {
+        result = ReadDecimal(integerDigits + '.' + fraction.substr(0, kept));
+    } else {
+        const double t = ReadDecimal("0." + fraction.substr(0, kept)) + 1.0 / std::pow(10.0, places);
         // Every kept digit was 9: the carry reaches the integer part.
         if (t == 1)
             result = StrToInt(QString::fromLatin1(integerDigits.data(), static_cast<qsizetype>(integerDigits.size()))) + 1.0;

@@ -1,7 +1,6 @@
 #include "TvoMonth.h"
 
 #include "Errors.h"
-#include "NameLookup.h"
 
 const std::array<QString, 13> TvoMonth::Months = {
     QStringLiteral("Erro - Mês Inválido"),
@@ -19,88 +18,22 @@ const std::array<QString, 13> TvoMonth::Months = {
     QStringLiteral("Dezembro"),
 };
 
-TvoMonth::TvoMonth(int month, int year)
-{
-    Set(month);
-    year_ = year;
-}
-
-TvoMonth::TvoMonth(const QString& name, int year)
-{
-    Set(name);
-    year_ = year;
-}
-
-void TvoMonth::Set(int month)
-{
-    if (!IsValid(month))
-        Error();
-    month_ = month;
-}
-
-void TvoMonth::Set(const TvoMonth& other)
-{
-    month_ = other.month_;
-}
-
-void TvoMonth::Set(const QString& name)
-{
-    const int month = FindNameIndex(Months, name);
-    if (month == 0)
-        Error();
-    month_ = month;
-}
-
-TvoMonth& TvoMonth::operator=(int month)
-{
-    Set(month);
-    return *this;
-}
-
-TvoMonth& TvoMonth::operator=(const QString& name)
-{
-    Set(name);
-    return *this;
-}
-
-QString TvoMonth::ToStr() const
-{
-    if (!IsValid())
-        Error();
-    return Months[month_];
-}
-
-QString TvoMonth::ToTitle() const
-{
-    return ToStr().toUpper();
-}
-
-QString TvoMonth::ToMmm() const
-{
-    return ToStr().left(3);
-}
-
-QString TvoMonth::ToMMM() const
-{
-    return ToMmm().toUpper();
-}
-
 int TvoMonth::GetDays() const
 {
     if (!IsValid())
         Error();
-    if (month_ == 2 && QDate::isLeapYear(year_))
+    if (Get() == 2 && QDate::isLeapYear(year_))
         return 29;
-    return MonthDays[month_];
+    return MonthDays[Get()];
 }
 
 QDate TvoMonth::ToDate(int day) const
 {
     if (day == 0)
         day = GetDays();
-    const QDate date(year_, month_, day);
+    const QDate date(year_, Get(), day);
     if (!date.isValid())
-        throw EConvertError(QStringLiteral("Data inválida: %1/%2/%3.").arg(day).arg(month_).arg(year_));
+        throw EConvertError(QStringLiteral("Data inválida: %1/%2/%3.").arg(day).arg(Get()).arg(year_));
     return date;
 }
 
@@ -138,17 +71,17 @@ QString TvoMonth::DeJAN() const
 
 int TvoMonth::GetPrevYear() const
 {
-    return month_ == 12 ? year_ : year_ - 1;
+    return Get() == 12 ? year_ : year_ - 1;
 }
 
 TvoMonth TvoMonth::GetMesInicialPrevYear() const
 {
-    return TvoMonth(month_ % 12 + 1, 0);
+    return TvoMonth(Get() % 12 + 1, 0);
 }
 
 TvoMonth TvoMonth::GetMesAnterior() const
 {
-    return month_ == 1 ? TvoMonth(12, year_ - 1) : TvoMonth(month_ - 1, year_);
+    return Get() == 1 ? TvoMonth(12, year_ - 1) : TvoMonth(Get() - 1, year_);
 }
 
 QString TvoMonth::ToLast12() const

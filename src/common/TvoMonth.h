@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TvoNamedNumber.h"
+
 #include <QDate>
 #include <QString>
 
@@ -21,37 +23,25 @@ struct TSQLTimeStamp {
 // A month of a year, with its Portuguese name and the period phrasings
 // built from it. Month 0 exists only in a default-constructed object and
 // has no name.
-class TvoMonth {
+class TvoMonth : public TvoNamedNumber<TvoMonth> {
 public:
     static const std::array<QString, 13> Months;
     static constexpr std::array<int, 13> MonthDays = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
     TvoMonth() = default;
-    TvoMonth(int month, int year);
-    TvoMonth(const QString& name, int year);
+    TvoMonth(int month, int year) : TvoNamedNumber(month), year_(year) {}
+    TvoMonth(const QString& name, int year) : TvoNamedNumber(name), year_(year) {}
 
-    int Get() const { return month_; }
-    operator int() const { return month_; }   // NOLINT: a month reads as its number
-
-    // Each raises "Mês inválido." and keeps the month as it was when the
-    // value names no month. The year is never touched.
-    void Set(int month);
-    void Set(const TvoMonth& other);
-    void Set(const QString& name);
-    TvoMonth& operator=(int month);
-    TvoMonth& operator=(const QString& name);
-
-    static bool IsValid(int month) { return month >= 1 && month <= 12; }
-    bool IsValid() const { return IsValid(month_); }
+    // Set and assignment raise "Mês inválido." and keep the month as it was
+    // when the value names no month. The year is never touched.
+    using TvoNamedNumber::operator=;
 
     void SetYear(int year) { year_ = year; }
     int GetYear() const { return year_; }
 
-    QString ToStr() const;                    // Março
-    operator QString() const { return ToStr(); }   // NOLINT: a month reads as its name
-    QString ToTitle() const;                  // MARÇO
-    QString ToMmm() const;                    // Mar
-    QString ToMMM() const;                    // MAR
+    // ToStr: Março, ToTitle: MARÇO
+    QString ToMmm() const { return ToShort(); }   // Mar
+    QString ToMMM() const { return ToSHORT(); }   // MAR
 
     int GetDays() const;
     // Day 0 is the month's last day. Raises EConvertError when year, month
@@ -79,6 +69,8 @@ public:
     [[noreturn]] static void Error();
 
 private:
-    int month_ = 0;
+    friend class TvoNamedNumber<TvoMonth>;
+    static const auto& Names() { return Months; }
+
     int year_ = 0;
 };

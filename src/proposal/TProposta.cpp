@@ -192,15 +192,15 @@ void TProposta::CriarProdutos()
         mdProdutos.FieldByName(QString::fromUtf8(nome)).OnChange = [this](TField&) { SetAlterada(true); };
 
     // Brand and model have "|" escaped in the file, the registry and the
-    // manufacturer's CNPJ nothing.
-    for (const char* nome : {"MARCA", "MODELO"})
-        mdProdutos.FieldByName(QString::fromUtf8(nome)).OnValidate = [](TField& f) {
-            ConferirTextoGravavel(f, Escapes::Barra);
+    // manufacturer's CNPJ nothing. What the loader reads came from such a
+    // line already.
+    for (const char* nome : {"MARCA", "MODELO", "REGISTROANVISA", "CNPJFABRICANTE"}) {
+        const Escapes escapes = nome[0] == 'M' ? Escapes::Barra : Escapes::Nenhum;
+        mdProdutos.FieldByName(QString::fromUtf8(nome)).OnValidate = [this, escapes](TField& f) {
+            if (!carregando)
+                ConferirTextoGravavel(f, escapes);
         };
-    for (const char* nome : {"REGISTROANVISA", "CNPJFABRICANTE"})
-        mdProdutos.FieldByName(QString::fromUtf8(nome)).OnValidate = [](TField& f) {
-            ConferirTextoGravavel(f, Escapes::Nenhum);
-        };
+    }
 
     mdProdutos.FieldByName(QStringLiteral("PRECOUNITARIO")).OnValidate = [this](TField& preco) {
         const TField& maximo = mdProdutos.FieldByName(QStringLiteral("PRECOMAXIMO"));
