@@ -11,7 +11,6 @@
 #include "TvoTextFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cmath>
 #include <cstdio>
