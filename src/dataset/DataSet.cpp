@@ -667,18 +667,27 @@ void TDataSet::RefreshCalculatedFields()
 
 QVariant TDataSet::ValueAt(int position, const TField& field)
 {
-    const int row = Visible()[static_cast<size_t>(position)];
-    const bool editing = state_ == TDataSetState::dsEdit && row == editRow_;
-    ContextScope scope(*this, editing ? kEditBuffer : row, false);
+    ContextScope scope(*this, RecordAt(position), false);
     return ReadCell(field);
 }
 
 QString TDataSet::DisplayTextAt(int position, const TField& field)
 {
-    const int row = Visible()[static_cast<size_t>(position)];
-    const bool editing = state_ == TDataSetState::dsEdit && row == editRow_;
-    ContextScope scope(*this, editing ? kEditBuffer : row, false);
+    ContextScope scope(*this, RecordAt(position), false);
     return field.DisplayText();
+}
+
+QString TDataSet::TextAt(int position, const TField& field)
+{
+    ContextScope scope(*this, RecordAt(position), false);
+    return field.Text();
+}
+
+int TDataSet::RecordAt(int position) const
+{
+    // The row being edited shows its pending values.
+    const int row = Visible()[static_cast<size_t>(position)];
+    return state_ == TDataSetState::dsEdit && row == editRow_ ? kEditBuffer : row;
 }
 
 void TDataSet::DisableControls()

@@ -113,6 +113,8 @@ public:
     // values of the visible row at a position without moving the current row.
     QVariant ValueAt(int position, const TField& field);
     QString DisplayTextAt(int position, const TField& field);
+    // The value as offered for editing (the field's edit format).
+    QString TextAt(int position, const TField& field);
     // Position among the visible rows of the current one; -1 when none.
     int CurrentPosition() const { return current_; }
 
@@ -165,6 +167,7 @@ private:
 
     const std::vector<int>& Visible() const { return filtered_ ? filteredRows_ : order_; }
     int CurrentRow() const;
+    int RecordAt(int position) const;
     int PositionOfRow(int row);
     void InvalidatePositions() { positionsValid_ = false; }
     void SetCurrent(int position, bool notify = true);

@@ -1,0 +1,167 @@
+#include "TDataSetModel.h"
+
+#include "Errors.h"
+#include "Messages.h"
+
+namespace {
+
+// Runs a table operation on the user's behalf: a silent abort has told the
+// user already, any other error is shown here. False when refused.
+template <typename Operation>
+bool Attempt(Operation operation)
+{
+    try {
+        operation();
+        return true;
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+        MsgAviso(e.Message());
+    }
+    return false;
+}
+
+} // namespace
+
+TDataSetModel::TDataSetModel(TDataSource& dataSource, std::vector<TDataSetColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), dataSource_(&dataSource), columns_(std::move(columns))
+{
+    BindFields();
+    dataSource_->AddLink(this);
+}
+
+TDataSetModel::TDataSetModel(TDataSet& dataSet, std::vector<TDataSetColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), ownDataSource_(std::make_unique<TDataSource>(&dataSet)),
+      dataSource_(ownDataSource_.get()), columns_(std::move(columns))
+{
+    BindFields();
+    dataSource_->AddLink(this);
+}
+
+TDataSetModel::~TDataSetModel()
+{
+    dataSource_->RemoveLink(this);
+}
+
+void TDataSetModel::BindFields()
+{
+    fieldsTable_ = Table();
+    fields_.clear();
+    if (!fieldsTable_)
+        return;
+    for (const TDataSetColumn& column : columns_)
+        fields_.push_back(&fieldsTable_->FieldByName(column.fieldName));
+}
+
+void TDataSetModel::SetRowStyle(RowStyle rowStyle)
+{
+    rowStyle_ = std::move(rowStyle);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+}
+
+bool TDataSetModel::PostPending()
+{
+    TDataSet* table = Table();
+    return !table || Attempt([table] { table->Post(); });
+}
+
+int TDataSetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !Table() ? 0 : Table()->RecordCount();
+}
+
+int TDataSetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant TDataSetModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return QVariant();
+    const TField& field = *fields_[static_cast<size_t>(index.column())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return Table()->DisplayTextAt(index.row(), field);
+    case Qt::EditRole:
+        return Table()->TextAt(index.row(), field);
+    case Qt::BackgroundRole:
+        return Background(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        if (field.IsNumeric())
+            return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+QVariant TDataSetModel::Background(int position, int column) const
+{
+    const QBrush& own = columns_[static_cast<size_t>(column)].background;
+    if (own.style() != Qt::NoBrush)
+        return own;
+    if (rowStyle_) {
+        if (const std::optional<QBrush> brush = rowStyle_(position))
+            return *brush;
+    }
+    return QVariant();
+}
+
+QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const TDataSetColumn& column = columns_[static_cast<size_t>(section)];
+    if (!column.caption.isEmpty())
+        return column.caption;
+    return fields_.empty() ? column.fieldName : fields_[static_cast<size_t>(section)]->DisplayLabel();
+}
+
+Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return Qt::NoItemFlags;
+    const Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    return columns_[static_cast<size_t>(index.column())].editable ? flags | Qt::ItemIsEditable : flags;
+}
+
+bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    TDataSet& table = *Table();
+    TField& field = *fields_[static_cast<size_t>(index.column())];
+    const int position = index.row();
+    // A refused value leaves the row pending with its old value.
+    return Attempt([&] {
+        if (position != table.CurrentPosition())
+            table.SetRecNo(position + 1);
+        table.Edit();
+        field.SetText(value.toString());
+    });
+}
+
+void TDataSetModel::DataEvent(TDataEvent event, TField*)
+{
+    switch (event) {
+    case TDataEvent::deDataSetChange:
+        beginResetModel();
+        if (Table() != fieldsTable_)
+            BindFields();
+        endResetModel();
+        break;
+    case TDataEvent::deFieldChange:
+    case TDataEvent::deRecordChange: {
+        const int row = Table()->CurrentPosition();
+        if (row >= 0 && !columns_.empty())
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        break;
+    }
+    case TDataEvent::deDataSetScroll:
+        emit currentRowChanged(Table()->CurrentPosition());
+        break;
+    case TDataEvent::deUpdateState:
+        break;
+    }
+}
