@@ -32,6 +32,7 @@ int DefaultAnswer(MessageKind kind)
         return mrYes;
     case MessageKind::Informacao:
     case MessageKind::Aviso:
+    case MessageKind::Erro:
         break;
     }
     return mrOk;
@@ -63,4 +64,9 @@ void Avisar(const QString& message)
 {
     Ask(MessageKind::Aviso, "Aviso", message);
     Abort();
+}
+
+void MsgErro(const QString& message)
+{
+    Ask(MessageKind::Erro, "Erro", message);
 }

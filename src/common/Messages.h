@@ -11,6 +11,7 @@ enum class MessageKind {
     SimNaoCancelar,    // Yes/No/Cancel, Yes is the default
     Informacao,        // OK, information icon
     Aviso,             // OK, warning icon
+    Erro,              // OK, error icon: an error that ended an operation
 };
 
 // Dialog result codes, as the callers compare them.
@@ -51,3 +52,5 @@ bool MsgConfirmacao(const QString& message);
 int MsgSimNaoCancelar(const QString& message);
 void MsgAviso(const QString& message);
 [[noreturn]] void Avisar(const QString& message);
+// Shows an error that escaped an operation, titled "Erro".
+void MsgErro(const QString& message);

@@ -22,6 +22,8 @@ BoxLayout LayoutOf(MessageKind kind)
                 QMessageBox::Yes};
     case MessageKind::Informacao:
         return {QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok};
+    case MessageKind::Erro:
+        return {QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok};
     case MessageKind::Aviso:
         break;
     }

@@ -81,6 +81,10 @@ TEST_F(MessageBoxesTest, EachFunctionShowsItsBoxAndReturnsTheClickedButton)
         MsgAviso(text);
         return mrOk;
     };
+    const auto erro = [](const QString& text) {
+        MsgErro(text);
+        return mrOk;
+    };
     const QStringList simNao{"&Não", "&Sim"};
     const QStringList simNaoCancelar{"&Não", "&Sim", "Cancelar"};
     const BoxCase cases[] = {
@@ -91,6 +95,7 @@ TEST_F(MessageBoxesTest, EachFunctionShowsItsBoxAndReturnsTheClickedButton)
         {"cancelar", MsgSimNaoCancelar, "Confirmação", QMessageBox::Question, simNaoCancelar, "&Sim",
          "Cancelar", 2},
         {"aviso", aviso, "Informação", QMessageBox::Information, {"OK"}, "OK", "OK", mrOk},
+        {"erro", erro, "Erro", QMessageBox::Critical, {"OK"}, "OK", "OK", mrOk},
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.name);
