@@ -140,6 +140,24 @@ void TvoTextFile::WriteLn(const QString& text, bool appendTerminator)
     }
 }
 
+void TvoTextFile::WriteLines(QByteArrayView lines)
+{
+    if (!CanWriteInTheFile() || stream_ == nullptr) {
+        throw Exception(QStringLiteral("Não é permitido escrever neste arquivo !!!"));
+    }
+    std::fwrite(lines.data(), 1, static_cast<std::size_t>(lines.size()), stream_);
+}
+
+void TvoTextFile::AppendLine(QByteArray& lines, QStringView text)
+{
+    const QByteArray encoded = Cp1252::Encode(text);
+    if (encoded.contains('\n'))
+        lines += QByteArray(encoded).replace("\n", "\r\n");
+    else
+        lines += encoded;
+    lines.append("\r\n");
+}
+
 bool TvoTextFile::CanReadFromFile() const
 {
     return mode_ == u"r" || mode_ == u"r+" || mode_ == u"w+";

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 #include <cstdio>
 
@@ -21,6 +24,11 @@ public:
     bool Eof() const;
     QString ReadLn();
     void WriteLn(const QString& text, bool appendTerminator = true);
+    // Lines prepared by AppendLine, written as they are.
+    void WriteLines(QByteArrayView lines);
+    // The bytes WriteLn(text) writes, appended to the buffer: lets lines be
+    // prepared away from the file, on another thread.
+    static void AppendLine(QByteArray& lines, QStringView text);
     bool CanReadFromFile() const;
     bool CanWriteInTheFile() const;
     int GetLineNumbers();

@@ -115,6 +115,13 @@ public:
     QString DisplayTextAt(int position, const TField& field);
     // The value as offered for editing (the field's edit format).
     QString TextAt(int position, const TField& field);
+    // The posted value of a data field in a visible row, without rules or
+    // calculation: a pure read, so several threads may use it while nobody
+    // changes the table.
+    const QVariant& StoredValueAt(int position, const TField& field) const
+    {
+        return RowCells(Visible()[static_cast<size_t>(position)])[field.Index()];
+    }
     // Position among the visible rows of the current one; -1 when none.
     int CurrentPosition() const { return current_; }
 

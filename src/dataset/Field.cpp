@@ -79,7 +79,11 @@ bool TField::IsNull() const
 
 QString TField::AsString() const
 {
-    const QVariant& value = Value();
+    return TextOf(Value());
+}
+
+QString TField::TextOf(const QVariant& value) const
+{
     if (!value.isValid())
         return QString();
     switch (type_) {

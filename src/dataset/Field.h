@@ -56,6 +56,9 @@ public:
     const QVariant& Value() const;
     // Null reads as empty text and as 0.
     QString AsString() const;
+    // A value of this field as AsString writes it; touches nothing else, so
+    // several threads may call it on stored values.
+    QString TextOf(const QVariant& value) const;
     int AsInteger() const;
     double AsFloat() const;
     QDate AsDate() const;

@@ -1,12 +1,13 @@
 #include "TEscritorProposta.h"
 
 #include "Conversions.h"
-#include "Errors.h"
 #include "LayoutArquivo.h"
 #include "TProposta.h"
 #include "TvoTextFile.h"
 
 #include <algorithm>
+#include <exception>
+#include <thread>
 
 TEscritorProposta::Colunas TEscritorProposta::Resolver(const TDataSet& tabela,
                                                        std::initializer_list<std::pair<const char*, Forma>> colunas)
@@ -25,7 +26,8 @@ TEscritorProposta::Colunas TEscritorProposta::Resolver(const TDataSet& tabela,
     return resolvidas;
 }
 
-TEscritorProposta::TEscritorProposta(TProposta& proposta) : proposta_(proposta)
+TEscritorProposta::TEscritorProposta(TProposta& proposta)
+    : proposta_(proposta), headerTabela_(&proposta.mdHeader), produtoTabela_(&proposta.mdProdutos)
 {
     header_ = Resolver(proposta.mdHeader,
                        {{"CODENTIDADE", Forma::SeisDigitos}, {"NOMEENTIDADE", Forma::Texto},
@@ -76,7 +78,7 @@ void AcrescentarEscapado(QString& linha, const QString& texto, bool quebras)
 
 } // namespace
 
-QString TEscritorProposta::Linha(const Colunas& colunas)
+QString TEscritorProposta::Linha(const TDataSet& tabela, int position, const Colunas& colunas)
 {
     static const QString seisDigitos = QStringLiteral("000000");
     static const QString lote = QStringLiteral("000");
@@ -84,28 +86,30 @@ QString TEscritorProposta::Linha(const Colunas& colunas)
 
     QString linha;
     linha.reserve(320);
+    const auto texto = [&](const TField& campo) { return campo.TextOf(tabela.StoredValueAt(position, campo)); };
+    const auto numero = [&](const TField& campo) { return tabela.StoredValueAt(position, campo).toDouble(); };
     for (const Coluna& coluna : colunas) {
         const TField& campo = *coluna.campos[0];
         switch (coluna.forma) {
         case Forma::Texto:
-            linha += campo.AsString();
+            linha += texto(campo);
             break;
         case Forma::SeisDigitos:
-            linha += FormatFloat(seisDigitos, campo.AsFloat());
+            linha += FormatFloat(seisDigitos, numero(campo));
             break;
         case Forma::Lote:
-            linha += FormatFloat(lote, campo.AsFloat());
+            linha += FormatFloat(lote, numero(campo));
             break;
         case Forma::Valor:
-            linha += FormatFloat(valor, campo.AsFloat());
+            linha += FormatFloat(valor, numero(campo));
             break;
         case Forma::ComBarra:
         case Forma::ComQuebras:
-            AcrescentarEscapado(linha, campo.AsString(), coluna.forma == Forma::ComQuebras);
+            AcrescentarEscapado(linha, texto(campo), coluna.forma == Forma::ComQuebras);
             break;
         case Forma::CodigoProduto:
-            linha += campo.AsString() + QLatin1Char('.') + coluna.campos[1]->AsString() + QLatin1Char('.')
-                     + coluna.campos[2]->AsString();
+            linha += texto(campo) + QLatin1Char('.') + texto(*coluna.campos[1]) + QLatin1Char('.')
+                     + texto(*coluna.campos[2]);
             break;
         }
         linha += QLatin1Char('|');
@@ -113,12 +117,51 @@ QString TEscritorProposta::Linha(const Colunas& colunas)
     return linha;
 }
 
-void TEscritorProposta::EscreverSecao(TvoTextFile& arquivo, const char* nome, TDataSet& tabela,
-                                      const Colunas& colunas) const
+void TEscritorProposta::EscreverSecao(TvoTextFile& arquivo, const char* nome, const TDataSet& tabela,
+                                      const Colunas& colunas)
 {
     arquivo.WriteLn(QString::fromLatin1(nome));
-    for (tabela.First(); !tabela.Eof(); tabela.Next())
-        arquivo.WriteLn(Linha(colunas));
+    for (int position = 0; position < tabela.RecordCount(); ++position)
+        arquivo.WriteLn(Linha(tabela, position, colunas));
+    arquivo.WriteLn(QStringLiteral("#END"));
+}
+
+void TEscritorProposta::EscreverProdutos(TvoTextFile& arquivo) const
+{
+    // The item lines are most of the file: the second half is prepared on
+    // another thread while this one prepares the first. Both only read the
+    // posted rows.
+    const TDataSet& produtos = *produtoTabela_;
+    const int total = produtos.RecordCount();
+    const int metade = total / 2;
+    const auto preparar = [&](int inicio, int fim, QByteArray& linhas) {
+        linhas.reserve(qsizetype(fim - inicio) * 320);
+        for (int position = inicio; position < fim; ++position)
+            TvoTextFile::AppendLine(linhas, Linha(produtos, position, produto_));
+    };
+    QByteArray segunda;
+    std::exception_ptr erro;
+    std::thread ajudante([&] {
+        try {
+            preparar(metade, total, segunda);
+        } catch (...) {
+            erro = std::current_exception();
+        }
+    });
+    QByteArray primeira;
+    try {
+        preparar(0, metade, primeira);
+    } catch (...) {
+        ajudante.join();
+        throw;
+    }
+    ajudante.join();
+    if (erro)
+        std::rethrow_exception(erro);
+
+    arquivo.WriteLn(QStringLiteral("#BODY"));
+    arquivo.WriteLines(primeira);
+    arquivo.WriteLines(segunda);
     arquivo.WriteLn(QStringLiteral("#END"));
 }
 
@@ -126,19 +169,15 @@ void TEscritorProposta::Escrever(TvoTextFile& arquivo)
 {
     EscreverSecao(arquivo, "#HEADER", proposta_.mdHeader, header_);
 
-    TDataSet& produtos = proposta_.mdProdutos;
-    const TBookmark atual = produtos.GetBookmark();
     proposta_.DesligarFiltroProdutos();
-    proposta_.VerificarLotesSemPreco();
-    EscreverSecao(arquivo, "#BODY", produtos, produto_);
-    proposta_.ReligarFiltroProdutos();
-    if (produtos.BookmarkValid(atual) && produtos.RecordCount() > 0) {
-        try {
-            produtos.GotoBookmark(atual);
-        } catch (const EDatabaseError&) {
-            produtos.First();
-        }
+    try {
+        proposta_.VerificarLotesSemPreco();
+        EscreverProdutos(arquivo);
+    } catch (...) {
+        proposta_.ReligarFiltroProdutos();
+        throw;
     }
+    proposta_.ReligarFiltroProdutos();
 
     EscreverSecao(arquivo, "#FOOTER", proposta_.fornecedor.mdFornecedor, fornecedor_);
     arquivo.WriteLn(QStringLiteral("#REQUIRED"));

@@ -11,17 +11,16 @@ class TProposta;
 class TvoTextFile;
 
 // Writes the whole proposal as a bid file: header, items, supplier,
-// requirement markers and partners, every value followed by "|".
+// requirement markers and partners, every value followed by "|". Rows are
+// read as posted; pending rows must have been posted before.
 class TEscritorProposta {
 public:
     explicit TEscritorProposta(TProposta& proposta);
     void Escrever(TvoTextFile& arquivo);
 
-    // The current row of each table as its line of the file.
-    QString LinhaHeader() const { return Linha(header_); }
-    QString LinhaProduto() const { return Linha(produto_); }
-    QString LinhaFornecedor() const { return Linha(fornecedor_); }
-    QString LinhaSocio() const { return Linha(socio_); }
+    // A visible row of each table as its line of the file.
+    QString LinhaHeader(int position) const { return Linha(*headerTabela_, position, header_); }
+    QString LinhaProduto(int position) const { return Linha(*produtoTabela_, position, produto_); }
 
 private:
     enum class Forma {
@@ -40,10 +39,13 @@ private:
     using Colunas = std::vector<Coluna>;
 
     static Colunas Resolver(const TDataSet& tabela, std::initializer_list<std::pair<const char*, Forma>> colunas);
-    static QString Linha(const Colunas& colunas);
-    void EscreverSecao(TvoTextFile& arquivo, const char* nome, TDataSet& tabela, const Colunas& colunas) const;
+    static QString Linha(const TDataSet& tabela, int position, const Colunas& colunas);
+    static void EscreverSecao(TvoTextFile& arquivo, const char* nome, const TDataSet& tabela, const Colunas& colunas);
+    void EscreverProdutos(TvoTextFile& arquivo) const;
 
     TProposta& proposta_;
+    const TDataSet* headerTabela_;
+    const TDataSet* produtoTabela_;
     Colunas header_;
     Colunas produto_;
     Colunas fornecedor_;

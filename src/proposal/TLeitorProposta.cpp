@@ -4,83 +4,12 @@
 #include "LayoutArquivo.h"
 #include "TProposta.h"
 #include "TdmRepository.h"
+#include "TLinhasDoArquivo.h"
 #include "TvoTextFile.h"
 
 #include <array>
-#include <optional>
 
 namespace {
-
-// Cuts the values of a record line off from the left, one separator at a
-// time: a missing value reads as empty text, anything after the last
-// expected value is ignored.
-class TCampos {
-public:
-    explicit TCampos(const QString& linha) : resto_(linha) {}
-
-    QStringView ProximoTrecho(QChar separador = QLatin1Char('|'))
-    {
-        const qsizetype posicao = resto_.indexOf(separador);
-        QStringView valor = posicao < 0 ? resto_ : resto_.left(posicao);
-        resto_ = posicao < 0 ? QStringView() : resto_.mid(posicao + 1);
-        return valor;
-    }
-    QString Proximo(QChar separador = QLatin1Char('|')) { return ProximoTrecho(separador).toString(); }
-    bool Vazio() const { return resto_.isEmpty(); }
-
-private:
-    QStringView resto_;
-};
-
-// Numbers are read straight from the line, as the field would read their
-// text: an empty value empties the field.
-void AtribuirNumero(TField& campo, QStringView texto)
-{
-    if (texto.isEmpty())
-        campo.Clear();
-    else if (campo.DataType() == TFieldType::ftFloat)
-        campo.SetAsFloat(StrToFloat(texto));
-    else
-        campo.SetAsInteger(StrToInt(texto));
-}
-
-// Quantities and prices may carry thousands points, which are dropped.
-void AtribuirValor(TField& campo, QStringView texto)
-{
-    if (!texto.contains(QLatin1Char('.')))
-        return AtribuirNumero(campo, texto);
-    AtribuirNumero(campo, texto.toString().remove(QLatin1Char('.')));
-}
-
-// Escapes all start with "#": most texts have none and are left as read.
-QString SemBarraEscapada(QString texto)
-{
-    if (!texto.contains(QLatin1Char('#')))
-        return texto;
-    return texto.replace(QStringLiteral("#124"), QStringLiteral("|"));
-}
-
-QString SemEscapes(QString texto)
-{
-    if (!texto.contains(QLatin1Char('#')))
-        return texto;
-    texto.replace(QStringLiteral("#13"), QStringLiteral("\r"));
-    texto.replace(QStringLiteral("#10"), QStringLiteral("\n"));
-    return SemBarraEscapada(std::move(texto));
-}
-
-std::optional<int> SecaoDe(const QString& linha)
-{
-    static const std::array<QString, 5> nomes = {
-        QStringLiteral("#HEADER"), QStringLiteral("#BODY"), QStringLiteral("#FOOTER"),
-        QStringLiteral("#REQUIRED"), QStringLiteral("#QUADROSOCIETARIO"),
-    };
-    for (size_t i = 0; i < nomes.size(); ++i) {
-        if (linha == nomes[i])
-            return static_cast<int>(i);
-    }
-    return std::nullopt;
-}
 
 // Values of a supplier or partner line, all cut at once, and assigned in
 // the order the rules expect: city and state joined after the columns
@@ -115,7 +44,7 @@ std::vector<QString> Cortar(TCampos& campos, int quantidade)
     std::vector<QString> valores;
     valores.reserve(static_cast<size_t>(quantidade));
     for (int i = 0; i < quantidade; ++i)
-        valores.push_back(campos.Proximo());
+        valores.push_back(campos.Proximo().toString());
     return valores;
 }
 
@@ -133,27 +62,28 @@ TLeitorProposta::TLeitorProposta(TProposta& proposta) : proposta_(proposta)
 void TLeitorProposta::Ler(TvoTextFile& arquivo)
 {
     TCadastroFornecedor& fornecedor = proposta_.fornecedor;
-    while (!arquivo.Eof()) {
-        const std::optional<int> secao = SecaoDe(arquivo.ReadLn());
-        if (!secao)
-            continue;
-        const auto tipo = static_cast<Secao>(*secao);
-        if (tipo == Secao::QuadroSocietario)
-            fornecedor.validacaoAtiva = false;
-        while (!arquivo.Eof()) {
-            const QString linha = arquivo.ReadLn();
-            if (linha == QLatin1String("#END"))
-                break;
-            switch (tipo) {
-            case Secao::Header: LerHeader(linha); break;
-            case Secao::Body: LerProduto(linha); break;
-            case Secao::Footer: LerFornecedor(linha); break;
-            case Secao::Required: LerRequisito(linha); break;
-            case Secao::QuadroSocietario: LerSocio(linha); break;
+    std::array<TFieldType, ProdutoLido::kValores> tipos{};
+    for (size_t i = 0; i < tipos.size(); ++i)
+        tipos[i] = produto_[i]->DataType();
+
+    TLinhasDoArquivo linhas(arquivo, tipos);
+    std::vector<EventoArquivo> lote;
+    while (linhas.Proximos(lote)) {
+        for (EventoArquivo& evento : lote) {
+            if (evento.secao == SecaoArquivo::QuadroSocietario && evento.tipo != EventoArquivo::Tipo::Linha) {
+                fornecedor.validacaoAtiva = evento.tipo == EventoArquivo::Tipo::Fecha;
+                continue;
+            }
+            if (evento.tipo != EventoArquivo::Tipo::Linha)
+                continue;
+            switch (evento.secao) {
+            case SecaoArquivo::Header: LerHeader(evento.linha); break;
+            case SecaoArquivo::Body: LerProduto(*evento.produto); break;
+            case SecaoArquivo::Footer: LerFornecedor(evento.linha); break;
+            case SecaoArquivo::Required: LerRequisito(evento.linha); break;
+            case SecaoArquivo::QuadroSocietario: LerSocio(evento.linha); break;
             }
         }
-        if (tipo == Secao::QuadroSocietario)
-            fornecedor.validacaoAtiva = true;
     }
 }
 
@@ -165,7 +95,7 @@ void TLeitorProposta::LerHeader(const QString& linha)
     for (const char* nome : {"CODENTIDADE", "NOMEENTIDADE", "CODLICITACAO", "EXERCICIO", "CODTIPOLICITACAO",
                              "NATUREZAPROCEDIMENTO", "FLAGVALIDADEPROPOSTA", "FLAGPRAZOENTREGA",
                              "ULTRAPASSARPRECOMAX", "CODTIPOAPURACAO", "OBRIGATORIOCONTABANCO"})
-        header.FieldByName(QString::fromLatin1(nome)).SetAsString(campos.Proximo());
+        header.FieldByName(QString::fromLatin1(nome)).SetAsString(campos.Proximo().toString());
     for (const char* nome : {"CODTIPOAPURACAO", "OBRIGATORIOCONTABANCO"}) {
         TField& campo = header.FieldByName(QString::fromLatin1(nome));
         if (campo.AsString().trimmed().isEmpty())
@@ -174,42 +104,23 @@ void TLeitorProposta::LerHeader(const QString& linha)
     header.Post();
 }
 
-void TLeitorProposta::LerProduto(const QString& linha)
+void TLeitorProposta::LerProduto(const ProdutoLido& produto)
 {
-    TCampos campos(linha);
-    const QStringView loteTexto = campos.ProximoTrecho();
-    const QString nomeLote = campos.Proximo();
-
-    const int lote = StrToInt(loteTexto);
+    if (produto.erro)
+        std::rethrow_exception(produto.erro);
+    const int lote = produto.valores[0].toInt();
     if (lotes_.insert(lote).second) {
         TDataSet& lotes = proposta_.mdLotes;
         lotes.Append();
         lotes.FieldByName(QStringLiteral("CODLOTE")).SetAsInteger(lote);
-        lotes.FieldByName(QStringLiteral("NOMELOTE")).SetAsString(nomeLote);
+        lotes.FieldByName(QStringLiteral("NOMELOTE")).SetValue(produto.valores[1]);
         lotes.Post();
     }
-
-    const QChar ponto = QLatin1Char('.');
+    // In column order: the price goes in while the maximum is still empty,
+    // so loading asks nothing about prices above it.
     proposta_.mdProdutos.Append();
-    produto_[0]->SetAsInteger(lote);
-    produto_[1]->SetAsString(nomeLote);
-    AtribuirNumero(*produto_[2], campos.ProximoTrecho());
-    AtribuirNumero(*produto_[3], campos.ProximoTrecho(ponto));
-    AtribuirNumero(*produto_[4], campos.ProximoTrecho(ponto));
-    AtribuirNumero(*produto_[5], campos.ProximoTrecho());
-    produto_[6]->SetAsString(SemBarraEscapada(campos.Proximo()));
-    AtribuirValor(*produto_[7], campos.ProximoTrecho());
-    produto_[8]->SetAsString(campos.Proximo());
-    produto_[9]->SetAsString(SemBarraEscapada(campos.Proximo()));
-    // The price goes in while the maximum is still empty, so loading asks
-    // nothing about prices above it.
-    AtribuirValor(*produto_[10], campos.ProximoTrecho());
-    AtribuirValor(*produto_[11], campos.ProximoTrecho());
-    produto_[12]->SetAsString(SemEscapes(campos.Proximo()));
-    produto_[13]->SetAsString(SemEscapes(campos.Proximo()));
-    produto_[14]->SetAsString(SemBarraEscapada(campos.Proximo()));
-    for (size_t i = 15; i < produto_.size(); ++i)
-        produto_[i]->SetAsString(campos.Proximo());
+    for (size_t i = 0; i < produto.valores.size(); ++i)
+        produto_[i]->SetValue(produto.valores[i]);
     proposta_.mdProdutos.Post();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 class TField;
+struct ProdutoLido;
 class TProposta;
 class TvoTextFile;
 
@@ -19,10 +20,8 @@ public:
     void Ler(TvoTextFile& arquivo);
 
 private:
-    enum class Secao { Header, Body, Footer, Required, QuadroSocietario };
-
     void LerHeader(const QString& linha);
-    void LerProduto(const QString& linha);
+    void LerProduto(const ProdutoLido& produto);
     void LerFornecedor(const QString& linha);
     void LerRequisito(const QString& linha);
     void LerSocio(const QString& linha);

@@ -361,6 +361,23 @@ TEST_F(TPropostaTest, ReaderEdgeCases)
     }
 }
 
+TEST_F(TPropostaTest, ALoadFailingEarlyInALargeFileStopsReadingAndFailsCleanly)
+{
+    // Far more lines than the reader runs ahead of the tables, with a lot
+    // number the table refuses near the top.
+    QStringList lines = {QStringLiteral("#BODY"), QStringLiteral("001|L|1|1.1.1|X|1,00|UN||0,00|0,00|"),
+                         QStringLiteral("99999|L|2|1.1.1|X|1,00|UN||0,00|0,00|")};
+    for (int item = 3; item < 30'000; ++item)
+        lines << QStringLiteral("001|L|%1|1.1.1|X|1,00|UN||0,00|0,00|").arg(item);
+    const QString path = files.Write(QStringLiteral("grande.ovl"), lines);
+    ScriptedInteraction script;
+    script.Expect(MessageKind::Informacao, kFalhaAbertura);
+    EXPECT_FALSE(proposta.LerArquivoProposta(path));
+    EXPECT_TRUE(proposta.mdProdutos.IsEmpty());
+    EXPECT_TRUE(proposta.LerArquivoProposta(QStringLiteral(PROPOSTA_FIXTURES "/exemplo.ovl")))
+        << "the document loads again afterwards";
+}
+
 TEST_F(TPropostaTest, BlankHeaderLineDefaultsTheTwoCodesAndPricesLoadWithoutQuestions)
 {
     Load({QStringLiteral("#HEADER"), QString(), QStringLiteral("#END"), QStringLiteral("#BODY"),
@@ -558,9 +575,9 @@ TEST_F(TPropostaTest, WriterValueFormsAndEscapes)
     Produto("DESCRICAO").SetAsString(QStringLiteral("linha 1\r\nlinha 2 | #10"));
     Produto("NOMEPRODUTO").SetAsString(QStringLiteral("A|B"));
     Produto("MARCA").SetAsString(QStringLiteral("M|N"));
-    EXPECT_EQ(TEscritorProposta(proposta).LinhaProduto().toStdString(),
+    produtos.Post();
+    EXPECT_EQ(TEscritorProposta(proposta).LinhaProduto(0).toStdString(),
               QStringLiteral("007|L|1|1.1.1|A#124B|1500,00|UN|M#124N|1,2346|2,50|linha 1#13#10linha 2 #124 #10|||||||").toStdString());
-    produtos.Cancel();
 }
 
 } // namespace

@@ -1,0 +1,170 @@
+#include "TLinhasDoArquivo.h"
+
+#include "Conversions.h"
+#include "TvoTextFile.h"
+
+namespace {
+
+constexpr std::size_t kEventosPorLote = 512;
+// Batches waiting for the tables: bounds the memory the reader runs ahead.
+constexpr std::size_t kLotesAdiantados = 16;
+
+std::optional<SecaoArquivo> SecaoDe(const QString& linha)
+{
+    static const std::array<QString, 5> nomes = {
+        QStringLiteral("#HEADER"), QStringLiteral("#BODY"), QStringLiteral("#FOOTER"),
+        QStringLiteral("#REQUIRED"), QStringLiteral("#QUADROSOCIETARIO"),
+    };
+    for (size_t i = 0; i < nomes.size(); ++i) {
+        if (linha == nomes[i])
+            return static_cast<SecaoArquivo>(i);
+    }
+    return std::nullopt;
+}
+
+// Escapes all start with "#": most texts have none and are kept as read.
+QString SemBarraEscapada(QString texto)
+{
+    if (!texto.contains(QLatin1Char('#')))
+        return texto;
+    return texto.replace(QStringLiteral("#124"), QStringLiteral("|"));
+}
+
+QString SemEscapes(QString texto)
+{
+    if (!texto.contains(QLatin1Char('#')))
+        return texto;
+    texto.replace(QStringLiteral("#13"), QStringLiteral("\r"));
+    texto.replace(QStringLiteral("#10"), QStringLiteral("\n"));
+    return SemBarraEscapada(std::move(texto));
+}
+
+// A number as the field would read its text; quantities and prices may
+// carry thousands points, which are dropped.
+QVariant Numero(QStringView texto, TFieldType tipo)
+{
+    if (texto.isEmpty())
+        return QVariant();
+    if (texto.contains(QLatin1Char('.')) && tipo == TFieldType::ftFloat)
+        return Numero(texto.toString().remove(QLatin1Char('.')), tipo);
+    if (tipo == TFieldType::ftFloat)
+        return QVariant(StrToFloat(texto));
+    return QVariant(StrToInt(texto));
+}
+
+} // namespace
+
+ProdutoLido TLinhasDoArquivo::LerProduto(const QString& linha, const std::array<TFieldType, ProdutoLido::kValores>& tipos)
+{
+    ProdutoLido produto;
+    auto& v = produto.valores;
+    try {
+        TCampos campos(linha);
+        const QStringView lote = campos.Proximo();
+        // The lot number must be a number even when empty.
+        v[0] = QVariant(StrToInt(lote));
+        v[1] = campos.Proximo().toString();
+        v[2] = Numero(campos.Proximo(), tipos[2]);
+        v[3] = Numero(campos.Proximo(QLatin1Char('.')), tipos[3]);
+        v[4] = Numero(campos.Proximo(QLatin1Char('.')), tipos[4]);
+        v[5] = Numero(campos.Proximo(), tipos[5]);
+        v[6] = SemBarraEscapada(campos.Proximo().toString());
+        v[7] = Numero(campos.Proximo(), tipos[7]);
+        v[8] = campos.Proximo().toString();
+        v[9] = SemBarraEscapada(campos.Proximo().toString());
+        v[10] = Numero(campos.Proximo(), tipos[10]);
+        v[11] = Numero(campos.Proximo(), tipos[11]);
+        v[12] = SemEscapes(campos.Proximo().toString());
+        v[13] = SemEscapes(campos.Proximo().toString());
+        v[14] = SemBarraEscapada(campos.Proximo().toString());
+        for (size_t i = 15; i < v.size(); ++i)
+            v[i] = campos.Proximo().toString();
+    } catch (...) {
+        produto.erro = std::current_exception();
+    }
+    return produto;
+}
+
+TLinhasDoArquivo::TLinhasDoArquivo(TvoTextFile& arquivo, std::array<TFieldType, ProdutoLido::kValores> tipos)
+    : arquivo_(arquivo), tipos_(tipos), leitor_([this] { Ler(); })
+{
+}
+
+TLinhasDoArquivo::~TLinhasDoArquivo()
+{
+    {
+        std::lock_guard lock(mutex_);
+        cancelado_ = true;
+    }
+    mudou_.notify_all();
+    leitor_.join();
+}
+
+void TLinhasDoArquivo::Entregar(std::vector<EventoArquivo>& lote)
+{
+    std::unique_lock lock(mutex_);
+    mudou_.wait(lock, [this] { return cancelado_ || prontos_.size() < kLotesAdiantados; });
+    prontos_.push_back(std::move(lote));
+    lote.clear();
+    lote.reserve(kEventosPorLote);
+    lock.unlock();
+    mudou_.notify_all();
+}
+
+void TLinhasDoArquivo::Ler()
+{
+    std::vector<EventoArquivo> lote;
+    lote.reserve(kEventosPorLote);
+    const auto acrescentar = [&](EventoArquivo evento) {
+        lote.push_back(std::move(evento));
+        if (lote.size() >= kEventosPorLote)
+            Entregar(lote);
+    };
+    const auto cancelado = [this] {
+        std::lock_guard lock(mutex_);
+        return cancelado_;
+    };
+    try {
+        while (!arquivo_.Eof() && !cancelado()) {
+            const std::optional<SecaoArquivo> secao = SecaoDe(arquivo_.ReadLn());
+            if (!secao)
+                continue;
+            acrescentar({EventoArquivo::Tipo::Abre, *secao, {}, {}});
+            while (!arquivo_.Eof() && !cancelado()) {
+                QString linha = arquivo_.ReadLn();
+                if (linha == QLatin1String("#END"))
+                    break;
+                if (*secao == SecaoArquivo::Body)
+                    acrescentar({EventoArquivo::Tipo::Linha, *secao, {}, LerProduto(linha, tipos_)});
+                else
+                    acrescentar({EventoArquivo::Tipo::Linha, *secao, std::move(linha), {}});
+            }
+            acrescentar({EventoArquivo::Tipo::Fecha, *secao, {}, {}});
+        }
+    } catch (...) {
+        std::lock_guard lock(mutex_);
+        erro_ = std::current_exception();
+    }
+    std::unique_lock lock(mutex_);
+    if (!lote.empty())
+        prontos_.push_back(std::move(lote));
+    terminou_ = true;
+    lock.unlock();
+    mudou_.notify_all();
+}
+
+bool TLinhasDoArquivo::Proximos(std::vector<EventoArquivo>& lote)
+{
+    std::unique_lock lock(mutex_);
+    mudou_.wait(lock, [this] { return !prontos_.empty() || terminou_; });
+    if (prontos_.empty()) {
+        if (erro_)
+            std::rethrow_exception(erro_);
+        return false;
+    }
+    lote = std::move(prontos_.front());
+    prontos_.pop_front();
+    lock.unlock();
+    mudou_.notify_all();
+    return true;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Field.h"
+
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+class TvoTextFile;
+
+enum class SecaoArquivo { Header, Body, Footer, Required, QuadroSocietario };
+
+// Cuts the values of a record line off from the left, one separator at a
+// time: a missing value reads as empty text, anything after the last
+// expected value is ignored.
+class TCampos {
+public:
+    explicit TCampos(const QString& linha) : resto_(linha) {}
+
+    QStringView Proximo(QChar separador = QLatin1Char('|'))
+    {
+        const qsizetype posicao = resto_.indexOf(separador);
+        const QStringView valor = posicao < 0 ? resto_ : resto_.left(posicao);
+        resto_ = posicao < 0 ? QStringView() : resto_.mid(posicao + 1);
+        return valor;
+    }
+    bool Vazio() const { return resto_.isEmpty(); }
+
+private:
+    QStringView resto_;
+};
+
+// The values of an item line, cut, unescaped and converted to the item
+// fields' types in column order (CODLOTE, NOMELOTE, ITEM, the three parts of
+// the product code, NOMEPRODUTO, ...); an empty number is null. A value that
+// does not convert is kept as the error it raised.
+struct ProdutoLido {
+    static constexpr int kValores = 19;
+    std::array<QVariant, kValores> valores;
+    std::exception_ptr erro;
+};
+
+// One step of reading a bid file: a section opens, a record line of it, or
+// the section ends (at "#END" or at the end of the file).
+struct EventoArquivo {
+    enum class Tipo { Abre, Linha, Fecha };
+    Tipo tipo;
+    SecaoArquivo secao;
+    QString linha;                       // record lines of every section but the body
+    std::optional<ProdutoLido> produto;  // item lines
+};
+
+// Reads a bid file on a thread of its own and hands its sections over in
+// batches, item lines already converted, so that the tables are filled on
+// the caller's thread while the next lines are read. Stopped and joined
+// when destroyed.
+class TLinhasDoArquivo {
+public:
+    // tipos: the item fields' types, in the order of ProdutoLido.
+    TLinhasDoArquivo(TvoTextFile& arquivo, std::array<TFieldType, ProdutoLido::kValores> tipos);
+    ~TLinhasDoArquivo();
+    TLinhasDoArquivo(const TLinhasDoArquivo&) = delete;
+    TLinhasDoArquivo& operator=(const TLinhasDoArquivo&) = delete;
+
+    // The next batch, in file order; false after the last. Rethrows what
+    // the reading raised.
+    bool Proximos(std::vector<EventoArquivo>& lote);
+
+    static ProdutoLido LerProduto(const QString& linha, const std::array<TFieldType, ProdutoLido::kValores>& tipos);
+
+private:
+    void Ler();
+    void Entregar(std::vector<EventoArquivo>& lote);
+
+    TvoTextFile& arquivo_;
+    std::array<TFieldType, ProdutoLido::kValores> tipos_;
+    std::mutex mutex_;
+    std::condition_variable mudou_;
+    std::deque<std::vector<EventoArquivo>> prontos_;
+    bool terminou_ = false;
+    bool cancelado_ = false;
+    std::exception_ptr erro_;
+    std::thread leitor_;
+};
