@@ -73,15 +73,7 @@ TEST(ProposalCli, ChecksAndSavesWithTheSaveMessagesAndExitCodes)
     }
     EXPECT_EQ(BidFiles::Read(path), before);
 
-    QStringList lines = LinhasExemplo();
-    QStringList footer = lines[9].split(QLatin1Char('|'));
-    footer[9] = QStringLiteral("contato@exemplo.com.br");
-    footer[20] = QStringLiteral("Rua B");
-    footer[21] = QStringLiteral("10");
-    footer[24] = QStringLiteral("Curitiba");
-    footer[25] = QStringLiteral("PR");
-    footer[26] = QStringLiteral("80010000");
-    lines[9] = footer.join(QLatin1Char('|'));
+    const QStringList lines = LinhasCompletas();
     const QString complete = files.Write(QStringLiteral("completo.ovl"), lines);
     const QString output = files.Path(QStringLiteral("saida.ovl"));
     const CliRun saved = Cli({QStringLiteral("gravar"), complete, QStringLiteral("--saida"), output});

@@ -35,6 +35,27 @@ inline QStringList LinhasExemplo()
     };
 }
 
+// The line with one "|"-separated value replaced (columns count from 1).
+inline QString WithColumn(QString line, int column, const QString& value)
+{
+    QStringList values = line.split(QLatin1Char('|'));
+    values[column - 1] = value;
+    return values.join(QLatin1Char('|'));
+}
+
+// The example with a supplier that passes every row check: e-mail and the
+// representative's address.
+inline QStringList LinhasCompletas()
+{
+    QStringList lines = LinhasExemplo();
+    QString& footer = lines[lines.indexOf(QStringLiteral("#FOOTER")) + 1];
+    const std::pair<int, const char*> columns[] = {{10, "contato@exemplo.com.br"}, {21, "Rua B"}, {22, "10"},
+                                                   {25, "Curitiba"}, {26, "PR"}, {27, "80010000"}};
+    for (const auto& [column, value] : columns)
+        footer = WithColumn(footer, column, QString::fromLatin1(value));
+    return lines;
+}
+
 // Bid files written into a temporary folder, Windows-1252 with CR LF.
 class BidFiles {
 public:

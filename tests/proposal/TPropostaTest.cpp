@@ -21,28 +21,6 @@ int IndexOf(const QStringList& lines, const char* section)
     return static_cast<int>(lines.indexOf(QString::fromLatin1(section)));
 }
 
-QString WithColumn(QString line, int column, const QString& value)
-{
-    QStringList values = line.split(QLatin1Char('|'));
-    values[column - 1] = value;
-    return values.join(QLatin1Char('|'));
-}
-
-// The example with a supplier that passes every row check.
-QStringList LinhasCompletas()
-{
-    QStringList lines = LinhasExemplo();
-    QString& footer = lines[IndexOf(lines, "#FOOTER") + 1];
-    const std::vector<std::pair<int, QString>> columns = {
-        {10, QStringLiteral("contato@exemplo.com.br")}, {21, QStringLiteral("Rua B")},
-        {22, QStringLiteral("10")}, {25, QStringLiteral("Curitiba")}, {26, QStringLiteral("PR")},
-        {27, QStringLiteral("80010000")},
-    };
-    for (const auto& [column, value] : columns)
-        footer = WithColumn(footer, column, value);
-    return lines;
-}
-
 class TPropostaTest : public testing::Test {
 protected:
     QString Load(const QStringList& lines, const QString& name = QStringLiteral("proposta.ovl"))

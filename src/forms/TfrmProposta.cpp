@@ -1,0 +1,481 @@
+#include "TfrmProposta.h"
+
+#include "DataPorExtenso.h"
+#include "Messages.h"
+#include "SetIsInformation.h"
+#include "TDataSetModel.h"
+#include "TfrmDetalheProduto.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+
+TfrmProposta* frmProposta = nullptr;
+
+namespace {
+
+constexpr int kAlturaTopoVazio = 52;
+constexpr int kAlturaTopoCarregado = 113;
+
+const QColor kCinzaDesabilitado(0xE0, 0xE0, 0xE0);
+const QColor kAmareloExigeRegistro(Qt::yellow);
+
+struct ColunaProduto {
+    const char* campo;
+    const char* titulo;
+    bool editavel;
+    int largura;
+};
+
+// The items grid in display order; the two flags last, hidden, only for
+// the highlight.
+const ColunaProduto kColunasProduto[] = {
+    {"ITEM", "Item", false, 40},
+    {"NOMEPRODUTO", nullptr, false, 160},
+    {"QTDE", nullptr, false, 70},
+    {"UNIDADE", nullptr, false, 40},
+    {"PRECOMAXIMO", nullptr, false, 85},
+    {"MARCA", nullptr, true, 110},
+    {"MODELO", nullptr, true, 110},
+    {"PRECOUNITARIO", nullptr, true, 90},
+    {"REGISTROANVISA", "Registro Anvisa", true, 85},
+    {"CNPJFABRICANTE", nullptr, true, 90},
+    {"TOTAL", nullptr, false, 90},
+    {"FLAGEXIGEREGISTROANVISA", "ExigeRegistroAnvisa", false, 0},
+    {"FLAGEXIGECNPJFABRICANTE", "ExigeCnpjFabricante", false, 0},
+};
+constexpr int kColunasProdutoVisiveis = 11;
+
+QIcon IconeReticencias()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("..."));
+    return QIcon(pixmap);
+}
+
+QLineEdit* CaixaCabecalho(QGridLayout* grade, int coluna, QLabel* rotulo, const char* nome)
+{
+    auto* caixa = new QLineEdit;
+    caixa->setObjectName(QString::fromLatin1(nome));
+    rotulo->setBuddy(caixa);
+    grade->addWidget(rotulo, 0, coluna);
+    grade->addWidget(caixa, 1, coluna);
+    SetIsInformation(caixa, true);
+    return caixa;
+}
+
+QTableView* Grade(QWidget* pagina, const char* nome)
+{
+    auto* grade = new QTableView(pagina);
+    grade->setObjectName(QString::fromLatin1(nome));
+    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    grade->verticalHeader()->setDefaultSectionSize(22);
+    return grade;
+}
+
+QLabel* Painel(QStatusBar* barra, const QString& texto, int largura, Qt::Alignment alinhamento)
+{
+    auto* painel = new QLabel(texto);
+    painel->setAlignment(alinhamento | Qt::AlignVCenter);
+    painel->setFixedWidth(largura);
+    barra->addWidget(painel);
+    return painel;
+}
+
+} // namespace
+
+TfrmProposta::TfrmProposta(const QString& arquivoInicial, QWidget* parent)
+    : QWidget(parent), arquivoInicial_(arquivoInicial)
+{
+    setObjectName(QStringLiteral("frmProposta"));
+    setWindowTitle(QStringLiteral("Emissão de Proposta"));
+    resize(984, 562);
+
+    CriarTopo();
+    CriarPaginas();
+    CriarRodape();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pnlTop);
+    layout->addWidget(pgProposta, 1);
+    auto* botoes = new QHBoxLayout;
+    botoes->setContentsMargins(6, 6, 6, 6);
+    for (QPushButton* botao : {btnFornecedor, btnGravar, btnImprimir, btnFechar})
+        botoes->addWidget(botao);
+    botoes->addStretch();
+    layout->addLayout(botoes);
+    layout->addWidget(StatusBar);
+
+    proposta.dsHeader.AddLink(this);
+    proposta.OnAlteradaChange = [this](bool alterada) { btnGravar->setEnabled(alterada); };
+    proposta.OnTotalLote = [this](const QString& total) { sbTotalizadorPanels[2]->setText(total); };
+    saidaDaGrade_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* depois) {
+        const auto naGrade = [this](QWidget* w) { return w && (w == grdProduto || grdProduto->isAncestorOf(w)); };
+        if (naGrade(antes) && !naGrade(depois))
+            grdProdutoExit();
+    });
+
+    FormCreate();
+    edtArquivo->setFocus();
+}
+
+TfrmProposta::~TfrmProposta()
+{
+    // Focus moves while the widgets go away; the window can no longer answer.
+    disconnect(saidaDaGrade_);
+    proposta.OnAlteradaChange = nullptr;
+    proposta.OnTotalLote = nullptr;
+    proposta.dsHeader.RemoveLink(this);
+    // The grids' models watch the proposal's tables: they go first.
+    delete pgProposta;
+    proposta.mdProdutos.Close();
+}
+
+void TfrmProposta::CriarTopo()
+{
+    pnlTop = new QFrame(this);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    auto* topo = new QVBoxLayout(pnlTop);
+    topo->setContentsMargins(8, 4, 8, 4);
+    topo->setSpacing(2);
+
+    auto* lblArquivo = new QLabel(QStringLiteral("Arquivo de Proposta"));
+    edtArquivo = new QLineEdit;
+    edtArquivo->setObjectName(QStringLiteral("edtArquivo"));
+    lblArquivo->setBuddy(edtArquivo);
+    edtArquivoBotao = edtArquivo->addAction(IconeReticencias(), QLineEdit::TrailingPosition);
+    edtArquivoBotao->setToolTip(QStringLiteral("Selecionar o arquivo de proposta"));
+    connect(edtArquivoBotao, &QAction::triggered, this, &TfrmProposta::edtArquivoPropertiesButtonClick);
+    connect(edtArquivo, &QLineEdit::textChanged, this, &TfrmProposta::edtArquivoPropertiesChange);
+    topo->addWidget(lblArquivo);
+    topo->addWidget(edtArquivo);
+
+    odArquivo = new QFileDialog(this);
+    odArquivo->setObjectName(QStringLiteral("odArquivo"));
+    odArquivo->setFileMode(QFileDialog::ExistingFile);
+    odArquivo->setNameFilter(QStringLiteral("Licitações (*.ovl);;Todos (*.*)"));
+
+    pnlCabecalho = new QWidget;
+    auto* grade = new QGridLayout;
+    grade->setContentsMargins(0, 0, 0, 0);
+    grade->setVerticalSpacing(1);
+    lblNumeroLicitacao = new QLabel(QStringLiteral("Nº Licitação"));
+    lblNumeroLicitacao->setObjectName(QStringLiteral("lblNumeroLicitacao"));
+    edtEntidade = CaixaCabecalho(grade, 0, new QLabel(QStringLiteral("Entidade")), "edtEntidade");
+    edtNumeroLicitacao = CaixaCabecalho(grade, 1, lblNumeroLicitacao, "edtNumeroLicitacao");
+    edtExercicio = CaixaCabecalho(grade, 2, new QLabel(QStringLiteral("Exercício")), "edtExercicio");
+    edtModalidade = CaixaCabecalho(grade, 3, new QLabel(QStringLiteral("Modalidade")), "edtModalidade");
+    edtTipoApuracao = CaixaCabecalho(grade, 4, new QLabel(QStringLiteral("Tipo da apuração")), "edtTipoApuracao");
+    grade->setColumnStretch(0, 1);
+    edtNumeroLicitacao->setFixedWidth(80);
+    edtExercicio->setFixedWidth(60);
+    edtModalidade->setFixedWidth(220);
+    edtTipoApuracao->setFixedWidth(200);
+
+    lblLegenda3 = new QLabel;
+    lblLegenda3->setObjectName(QStringLiteral("lblLegenda3"));
+    lblLegenda3->setFixedSize(12, 12);
+    lblLegenda3->setAutoFillBackground(true);
+    QPalette amarelo = lblLegenda3->palette();
+    amarelo.setColor(QPalette::Window, kAmareloExigeRegistro);
+    lblLegenda3->setPalette(amarelo);
+    lblLegenda4 = new QLabel(QStringLiteral("- Item que requer registro Anvisa e/ou CNPJ fabricante"));
+    lblLegenda4->setObjectName(QStringLiteral("lblLegenda4"));
+    auto* legenda = new QHBoxLayout;
+    legenda->addWidget(lblLegenda3);
+    legenda->addWidget(lblLegenda4);
+    legenda->addStretch();
+
+    auto* cabecalho = new QVBoxLayout(pnlCabecalho);
+    cabecalho->setContentsMargins(0, 2, 0, 0);
+    cabecalho->setSpacing(2);
+    cabecalho->addLayout(grade);
+    cabecalho->addLayout(legenda);
+    topo->addWidget(pnlCabecalho);
+    topo->addStretch();
+}
+
+void TfrmProposta::CriarPaginas()
+{
+    pgProposta = new QTabWidget(this);
+    pgProposta->setObjectName(QStringLiteral("pgProposta"));
+
+    tsLote = new QWidget;
+    tsLote->setObjectName(QStringLiteral("tsLote"));
+    grdLote = Grade(tsLote, "grdLote");
+    grdLoteModel_ = new TDataSetModel(proposta.dsLotes,
+                                      {{QStringLiteral("CODLOTE"), {}, false, {}},
+                                       {QStringLiteral("NOMELOTE"), {}, false, {}},
+                                       {QStringLiteral("PRECOMAXIMOLOTE"), {}, false, {}}},
+                                      grdLote);
+    grdLote->setModel(grdLoteModel_);
+    grdLote->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdLote->setColumnWidth(0, 125);
+    grdLote->setColumnWidth(1, 712);
+    grdLote->setColumnWidth(2, 125);
+    grdLote->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    connect(grdLote, &QAbstractItemView::doubleClicked, this, &TfrmProposta::grdLoteDBTableViewDblClick);
+    SincronizarLinhaAtual(grdLote, grdLoteModel_);
+    auto* paginaLote = new QVBoxLayout(tsLote);
+    paginaLote->addWidget(grdLote);
+    pgProposta->addTab(tsLote, QStringLiteral("Lotes"));
+
+    tsProduto = new QWidget;
+    tsProduto->setObjectName(QStringLiteral("tsProduto"));
+    grdProduto = Grade(tsProduto, "grdProduto");
+    std::vector<TDataSetColumn> colunas;
+    for (const ColunaProduto& coluna : kColunasProduto) {
+        colunas.push_back({QString::fromLatin1(coluna.campo),
+                           coluna.titulo ? QString::fromLatin1(coluna.titulo) : QString(), coluna.editavel,
+                           coluna.editavel ? QBrush() : QBrush(kCinzaDesabilitado)});
+    }
+    grdProdutoModel_ = new TDataSetModel(proposta.dsProdutos, std::move(colunas), grdProduto);
+    grdProdutoModel_->SetRowStyle([this](int position) -> std::optional<QBrush> {
+        if (proposta.ProdutoDestacado(position))
+            return QBrush(kAmareloExigeRegistro);
+        return std::nullopt;
+    });
+    grdProduto->setModel(grdProdutoModel_);
+    // A double click opens the description; typing or F2 edits the cell.
+    grdProduto->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                                | QAbstractItemView::SelectedClicked);
+    grdProduto->setSelectionBehavior(QAbstractItemView::SelectItems);
+    for (int coluna = 0; coluna < kColunasProdutoVisiveis; ++coluna)
+        grdProduto->setColumnWidth(coluna, kColunasProduto[coluna].largura);
+    for (int coluna = kColunasProdutoVisiveis; coluna < grdProdutoModel_->columnCount(); ++coluna)
+        grdProduto->setColumnHidden(coluna, true);
+    grdProduto->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    connect(grdProduto, &QAbstractItemView::doubleClicked, this, [this] {
+        grdLoteDBTableViewDblClick();
+        grdProdutoDBTableViewCellDblClick();
+    });
+    SincronizarLinhaAtual(grdProduto, grdProdutoModel_);
+
+    sbTotalizador = new QStatusBar;
+    sbTotalizador->setObjectName(QStringLiteral("sbTotalizador"));
+    sbTotalizador->setSizeGripEnabled(false);
+    sbTotalizadorPanels = {Painel(sbTotalizador, QString(), 560, Qt::AlignLeft),
+                           Painel(sbTotalizador, QStringLiteral("Preço Total do Lote:"), 110, Qt::AlignLeft),
+                           Painel(sbTotalizador, QString(), 90, Qt::AlignRight),
+                           Painel(sbTotalizador, QString(), 20, Qt::AlignLeft)};
+    auto* paginaProduto = new QVBoxLayout(tsProduto);
+    paginaProduto->addWidget(grdProduto);
+    paginaProduto->addWidget(sbTotalizador);
+    pgProposta->addTab(tsProduto, QStringLiteral("Produtos/Serviços"));
+
+    connect(pgProposta, &QTabWidget::currentChanged, this, &TfrmProposta::pgPropostaChange);
+}
+
+void TfrmProposta::CriarRodape()
+{
+    btnFornecedor = new QPushButton(QStringLiteral("Dados do &fornecedor"), this);
+    btnFornecedor->setObjectName(QStringLiteral("btnFornecedor"));
+    btnFornecedor->setToolTip(
+        QStringLiteral("Os dados do fornecedor poderão ser informados em uma próxima versão."));
+    btnGravar = new QPushButton(QStringLiteral("&Gravar proposta"), this);
+    btnGravar->setObjectName(QStringLiteral("btnGravar"));
+    btnImprimir = new QPushButton(QStringLiteral("&Imprimir proposta"), this);
+    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
+    btnFechar = new QPushButton(QStringLiteral("&Sair"), this);
+    btnFechar->setObjectName(QStringLiteral("btnFechar"));
+    connect(btnGravar, &QPushButton::clicked, this, &TfrmProposta::btnGravarClick);
+    connect(btnImprimir, &QPushButton::clicked, this, &TfrmProposta::btnImprimirClick);
+    connect(btnFechar, &QPushButton::clicked, this, &QWidget::close);
+
+    StatusBar = new QFrame(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    auto* paineis = new QHBoxLayout(StatusBar);
+    paineis->setContentsMargins(0, 0, 0, 0);
+    paineis->setSpacing(0);
+    const QString textos[] = {DataPorExtenso(QDate::currentDate(), true),
+                              QStringLiteral("Proposta Software - www.propostasoftware.com.br"),
+                              QStringLiteral("Versão: 1.1.5.1")};
+    for (size_t i = 0; i < StatusBarPanels.size(); ++i) {
+        auto* painel = new QLabel(textos[i]);
+        painel->setAlignment(Qt::AlignCenter);
+        painel->setFrameShape(QFrame::Panel);
+        painel->setFrameShadow(QFrame::Sunken);
+        // The bar decides the width alone, so that the window can still shrink.
+        painel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        paineis->addWidget(painel, 1);
+        StatusBarPanels[i] = painel;
+    }
+    StatusBar->installEventFilter(this);
+}
+
+void TfrmProposta::FormCreate()
+{
+    pgProposta->setCurrentWidget(tsLote);
+    pnlTop->setFixedHeight(kAlturaTopoVazio);
+    pnlCabecalho->hide();
+    btnGravar->setEnabled(false);
+    btnImprimir->setEnabled(false);
+    // The supplier window is not part of this version yet.
+    btnFornecedor->setEnabled(false);
+    lblLegenda3->hide();
+    lblLegenda4->hide();
+}
+
+void TfrmProposta::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (arquivoInicial_.isEmpty())
+        return;
+    // Only the first showing loads it: the path box has it from then on.
+    const QString arquivo = std::exchange(arquivoInicial_, QString());
+    edtArquivo->setText(arquivo);
+}
+
+void TfrmProposta::closeEvent(QCloseEvent* event)
+{
+    if (btnGravar->isEnabled()
+        && !MsgConfirmacao(
+            QStringLiteral("Tem certeza que deseja sair do aplicativo e perder todas as alterações não salvas ?"))) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+bool TfrmProposta::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == StatusBar && event->type() == QEvent::Resize)
+        StatusBarResize();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmProposta::StatusBarResize()
+{
+    const int largura = StatusBar->contentsRect().width() / static_cast<int>(StatusBarPanels.size());
+    for (QLabel* painel : StatusBarPanels)
+        painel->setMaximumWidth(largura);
+}
+
+void TfrmProposta::edtArquivoPropertiesButtonClick()
+{
+    if (btnGravar->isEnabled()
+        && !MsgConfirmacao(QStringLiteral(
+            "Tem certeza que deseja selecionar outro arquivo e perder todas as alterações não salvas ?")))
+        return;
+    if (odArquivo->exec() != QDialog::Accepted || odArquivo->selectedFiles().isEmpty())
+        return;
+    edtArquivo->setText(odArquivo->selectedFiles().constFirst());
+}
+
+void TfrmProposta::edtArquivoPropertiesChange()
+{
+    const bool carregou = proposta.LerArquivoProposta(edtArquivo->text());
+    // A failed load leaves nothing of a proposal behind: nothing to print.
+    btnImprimir->setEnabled(proposta.Carregada());
+    if (!carregou)
+        return;
+    pnlTop->setFixedHeight(kAlturaTopoCarregado);
+    pnlCabecalho->show();
+    pgProposta->setCurrentWidget(tsLote);
+    lblLegenda3->show();
+    lblLegenda4->show();
+}
+
+void TfrmProposta::btnGravarClick()
+{
+    proposta.Gravar(edtArquivo->text());
+}
+
+void TfrmProposta::btnImprimirClick()
+{
+    if (btnGravar->isEnabled())
+        Avisar(QStringLiteral("Salve as alterações antes de imprimir proposta"));
+    MsgAviso(QStringLiteral("A impressão da proposta ainda não está disponível nesta versão."));
+}
+
+void TfrmProposta::pgPropostaChange(int index)
+{
+    proposta.paginaProdutosAtiva = pgProposta->widget(index) == tsProduto;
+    if (proposta.paginaProdutosAtiva) {
+        tsProdutoShow();
+        return;
+    }
+    // The lots' maximum totals were left out while the items page showed.
+    proposta.mdLotes.RefreshCalculatedFields();
+}
+
+void TfrmProposta::tsProdutoShow()
+{
+    if (proposta.mdLotes.FieldByName(QStringLiteral("CODLOTE")).IsNull()) {
+        MsgAviso(QStringLiteral("Selecione um Lote."));
+        return;
+    }
+    proposta.mdProdutos.SetFiltered(false);
+    proposta.mdProdutos.SetFiltered(true);
+    proposta.AtualizarTotalLote();
+}
+
+void TfrmProposta::grdLoteDBTableViewDblClick()
+{
+    if (!proposta.mdLotes.IsEmpty())
+        pgProposta->setCurrentWidget(tsProduto);
+}
+
+void TfrmProposta::grdProdutoDBTableViewCellDblClick()
+{
+    if (!proposta.mdProdutos.IsEmpty())
+        frmDetalheProduto->exec();
+}
+
+void TfrmProposta::grdProdutoExit()
+{
+    const TDataSetState estado = proposta.mdProdutos.State();
+    if (estado == TDataSetState::dsEdit || estado == TDataSetState::dsInsert)
+        grdProdutoModel_->PostPending();
+}
+
+void TfrmProposta::DataEvent(TDataEvent, TField*)
+{
+    const auto mostrar = [this](QLineEdit* caixa, const char* campo) {
+        caixa->setText(proposta.mdHeader.FieldByName(QString::fromLatin1(campo)).DisplayText());
+        caixa->setCursorPosition(0);
+    };
+    mostrar(edtEntidade, "NOMEENTIDADE");
+    mostrar(edtNumeroLicitacao, "CODLICITACAO");
+    mostrar(edtExercicio, "EXERCICIO");
+    mostrar(edtModalidade, "DESCTIPOLICITACAO");
+    mostrar(edtTipoApuracao, "DESCTIPOAPURACAO");
+    lblNumeroLicitacao->setText(proposta.RotuloNumeroLicitacao());
+}
+
+void TfrmProposta::SincronizarLinhaAtual(QTableView* grid, TDataSetModel* model)
+{
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [model](const QModelIndex& current) {
+                TDataSet& table = *model->DataSource().DataSet();
+                if (current.isValid() && current.row() != table.CurrentPosition())
+                    table.SetRecNo(current.row() + 1);
+            });
+    connect(model, &TDataSetModel::currentRowChanged, this, [grid](int row) {
+        const QModelIndex atual = grid->currentIndex();
+        if (row >= 0 && atual.row() != row)
+            grid->setCurrentIndex(grid->model()->index(row, std::max(atual.column(), 0)));
+    });
+}

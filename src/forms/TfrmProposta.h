@@ -1,0 +1,99 @@
+#pragma once
+
+#include "TProposta.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QAction;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+class QTableView;
+class TDataSetModel;
+
+// The main window: the bid file's path, the procurement's header, the lots
+// and items pages and the commands. The proposal itself, with all its rules,
+// is the document `proposta`; the window shows it and forwards the user's
+// commands to it.
+class TfrmProposta : public QWidget, private TDataLink {
+    Q_OBJECT
+
+public:
+    // arquivoInicial: the bid file named on the command line, loaded when the
+    // window is first shown; empty when none.
+    explicit TfrmProposta(const QString& arquivoInicial = QString(), QWidget* parent = nullptr);
+    ~TfrmProposta() override;
+
+    TProposta proposta;
+
+    QFrame* pnlTop;
+    QLineEdit* edtArquivo;
+    QAction* edtArquivoBotao;
+    QFileDialog* odArquivo;
+    QWidget* pnlCabecalho;
+    QLabel* lblNumeroLicitacao;
+    QLineEdit* edtEntidade;
+    QLineEdit* edtNumeroLicitacao;
+    QLineEdit* edtExercicio;
+    QLineEdit* edtModalidade;
+    QLineEdit* edtTipoApuracao;
+    QLabel* lblLegenda3;
+    QLabel* lblLegenda4;
+
+    QTabWidget* pgProposta;
+    QWidget* tsLote;
+    QTableView* grdLote;
+    QWidget* tsProduto;
+    QTableView* grdProduto;
+    QStatusBar* sbTotalizador;
+    std::array<QLabel*, 4> sbTotalizadorPanels;
+
+    QPushButton* btnFornecedor;
+    QPushButton* btnGravar;
+    QPushButton* btnImprimir;
+    QPushButton* btnFechar;
+    QFrame* StatusBar;
+    std::array<QLabel*, 3> StatusBarPanels;
+
+    TDataSetModel& grdLoteModel() const { return *grdLoteModel_; }
+    TDataSetModel& grdProdutoModel() const { return *grdProdutoModel_; }
+
+    void edtArquivoPropertiesButtonClick();
+    void edtArquivoPropertiesChange();
+    void btnGravarClick();
+    void btnImprimirClick();
+    void tsProdutoShow();
+    void grdLoteDBTableViewDblClick();
+    void grdProdutoDBTableViewCellDblClick();
+    void grdProdutoExit();
+    void StatusBarResize();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CriarTopo();
+    void CriarPaginas();
+    void CriarRodape();
+    void FormCreate();
+    void pgPropostaChange(int index);
+    // The header boxes follow the current header record.
+    void DataEvent(TDataEvent event, TField* field) override;
+    // The grid's current row follows the table's, and the other way round.
+    void SincronizarLinhaAtual(QTableView* grid, TDataSetModel* model);
+
+    QString arquivoInicial_;
+    QMetaObject::Connection saidaDaGrade_;
+    TDataSetModel* grdLoteModel_;
+    TDataSetModel* grdProdutoModel_;
+};
+
+extern TfrmProposta* frmProposta;

@@ -1,0 +1,444 @@
+#include "FormsTestSupport.h"
+#include "proposal/PropostaTestSupport.h"
+#include "support/ScriptedInteraction.h"
+
+#include "Errors.h"
+#include "TDataSetModel.h"
+#include "TfrmDetalheProduto.h"
+#include "TfrmProposta.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+const QString kPerguntaSair =
+    QStringLiteral("Tem certeza que deseja sair do aplicativo e perder todas as alterações não salvas ?");
+const QString kPerguntaOutroArquivo =
+    QStringLiteral("Tem certeza que deseja selecionar outro arquivo e perder todas as alterações não salvas ?");
+const QString kFalhaAbrir = QStringLiteral("Impossivel abrir arquivo selecionado");
+
+// Grid columns of the items page.
+constexpr int kColunaItem = 0;
+constexpr int kColunaMarca = 5;
+constexpr int kColunaPreco = 7;
+
+// The worked example with every item priced, item 2 of lot 1 without a
+// maximum (lot 1 is 500 x 0,85 + 1000 x 0,45) and a supplier that passes
+// every check, so that it saves without a question.
+QStringList LinhasPrecificadas()
+{
+    QStringList linhas = LinhasCompletas();
+    for (QString& linha : linhas)
+        linha.replace(QStringLiteral("|UN||0,00|0,45|"), QStringLiteral("|UN||0,45||"));
+    return linhas;
+}
+
+struct Estado {
+    int alturaTopo;
+    bool legenda;
+    bool imprimir;
+    bool gravar;
+    bool operator==(const Estado&) const = default;
+};
+
+void PrintTo(const Estado& e, std::ostream* os)
+{
+    *os << "{topo " << e.alturaTopo << ", legenda " << e.legenda << ", imprimir " << e.imprimir << ", gravar "
+        << e.gravar << "}";
+}
+
+constexpr Estado kSemArquivo{52, false, false, false};
+constexpr Estado kCarregado{113, true, true, false};
+constexpr Estado kAlterado{113, true, true, true};
+
+class TfrmPropostaTest : public testing::Test {
+protected:
+    TfrmPropostaTest() { Criar(QString()); }
+    ~TfrmPropostaTest() override
+    {
+        frmDetalheProduto = nullptr;
+        frmProposta = nullptr;
+    }
+
+    void Criar(const QString& arquivoInicial)
+    {
+        detalhe_.reset();
+        frm_.reset();
+        frm_ = std::make_unique<TfrmProposta>(arquivoInicial);
+        detalhe_ = std::make_unique<TfrmDetalheProduto>(frm_->proposta.mdProdutos);
+        frmProposta = frm_.get();
+        frmDetalheProduto = detalhe_.get();
+    }
+
+    TfrmProposta& frm() { return *frm_; }
+
+    // Shown and active, so that focus moves between its controls.
+    void MostrarAtiva()
+    {
+        frm().show();
+        QApplication::setActiveWindow(&frm());
+    }
+
+    Estado EstadoAtual()
+    {
+        const bool legenda = frm().lblLegenda3->isVisibleTo(&frm()) && frm().lblLegenda4->isVisibleTo(&frm());
+        return {frm().pnlTop->height(), legenda, frm().btnImprimir->isEnabled(), frm().btnGravar->isEnabled()};
+    }
+
+    void Carregar(const QStringList& linhas = LinhasPrecificadas())
+    {
+        frm().edtArquivo->setText(files.Write(QStringLiteral("proposta.ovl"), linhas));
+        ASSERT_EQ(EstadoAtual(), kCarregado);
+    }
+
+    QModelIndex Celula(int row, int column) { return frm().grdProdutoModel().index(row, column); }
+
+    // An edit through the grid, as the user types it into a cell.
+    bool Digitar(int row, int column, const QString& texto)
+    {
+        return frm().grdProdutoModel().setData(Celula(row, column), texto);
+    }
+
+    void AbrirProdutos() { frm().pgProposta->setCurrentWidget(frm().tsProduto); }
+
+    ScriptedInteraction script;
+    BidFiles files;
+
+private:
+    std::unique_ptr<TfrmProposta> frm_;
+    std::unique_ptr<TfrmDetalheProduto> detalhe_;
+};
+
+TEST_F(TfrmPropostaTest, StartsEmptyWithItsLayout)
+{
+    EXPECT_EQ(frm().windowTitle(), QStringLiteral("Emissão de Proposta"));
+    EXPECT_EQ(frm().size(), QSize(984, 562));
+    EXPECT_EQ(EstadoAtual(), kSemArquivo);
+    EXPECT_FALSE(frm().btnFornecedor->isEnabled());
+    EXPECT_FALSE(frm().btnFornecedor->toolTip().isEmpty());
+    EXPECT_EQ(frm().pgProposta->currentWidget(), frm().tsLote);
+    EXPECT_EQ(frm().focusWidget(), frm().edtArquivo);
+    EXPECT_EQ(frm().odArquivo->nameFilters(), (QStringList{"Licitações (*.ovl)", "Todos (*.*)"}));
+
+    QStringList textos;
+    for (const QPushButton* botao : {frm().btnFornecedor, frm().btnGravar, frm().btnImprimir, frm().btnFechar})
+        textos << botao->text();
+    EXPECT_EQ(textos, (QStringList{"Dados do &fornecedor", "&Gravar proposta", "&Imprimir proposta", "&Sair"}));
+    EXPECT_EQ(frm().pgProposta->tabText(0), QStringLiteral("Lotes"));
+    EXPECT_EQ(frm().pgProposta->tabText(1), QStringLiteral("Produtos/Serviços"));
+    EXPECT_EQ(frm().StatusBarPanels[2]->text(), QStringLiteral("Versão: 1.1.5.1"));
+    EXPECT_EQ(frm().sbTotalizadorPanels[1]->text(), QStringLiteral("Preço Total do Lote:"));
+
+    const auto titulos = [](const QAbstractItemModel& model, const QTableView& grid) {
+        QStringList lista;
+        for (int coluna = 0; coluna < model.columnCount(); ++coluna) {
+            if (!grid.isColumnHidden(coluna))
+                lista << model.headerData(coluna, Qt::Horizontal).toString();
+        }
+        return lista;
+    };
+    EXPECT_EQ(titulos(frm().grdLoteModel(), *frm().grdLote),
+              (QStringList{"Nº Lote", "Nome do Lote", "Preço Máximo"}));
+    EXPECT_EQ(titulos(frm().grdProdutoModel(), *frm().grdProduto),
+              (QStringList{"Item", "Nome", "Qtde.", "Unid.", "Preço Un.Máx.", "Marca", "Modelo", "Preço Unitário",
+                           "Registro Anvisa", "CNPJ Fabricante", "Preço Total"}));
+}
+
+TEST_F(TfrmPropostaTest, LoadsTheFileTypedInThePathBoxAndShowsItsHeader)
+{
+    Carregar();
+    EXPECT_EQ(frm().pgProposta->currentWidget(), frm().tsLote);
+    EXPECT_EQ(frm().edtEntidade->text(), QStringLiteral("PREFEITURA MUNICIPAL DE EXEMPLO"));
+    EXPECT_EQ(frm().edtNumeroLicitacao->text(), QStringLiteral("000045"));
+    EXPECT_EQ(frm().edtExercicio->text(), QStringLiteral("2019"));
+    EXPECT_EQ(frm().edtModalidade->text(), QStringLiteral("Pregão Eletrônico"));
+    EXPECT_EQ(frm().edtTipoApuracao->text(), QStringLiteral("Por Lote"));
+    EXPECT_EQ(frm().lblNumeroLicitacao->text(), QStringLiteral("Nº Licitação"));
+    EXPECT_TRUE(frm().edtEntidade->isReadOnly());
+    EXPECT_EQ(frm().grdLoteModel().rowCount(), 2);
+    EXPECT_EQ(frm().grdLoteModel().data(frm().grdLoteModel().index(0, 2)).toString(), QStringLiteral("600,00"));
+
+    QStringList compraDireta = LinhasPrecificadas();
+    compraDireta[1] = QStringLiteral("000001|PREFEITURA MUNICIPAL DE EXEMPLO|000045|2019|99|0|2|1|0|1|1|");
+    frm().edtArquivo->setText(files.Write(QStringLiteral("direta.ovl"), compraDireta));
+    EXPECT_EQ(frm().lblNumeroLicitacao->text(), QStringLiteral("Número"));
+    EXPECT_EQ(frm().edtModalidade->text(), QStringLiteral("Compra direta"));
+}
+
+TEST_F(TfrmPropostaTest, LoadsTheCommandLineFileWhenShown)
+{
+    const QString path = files.Write(QStringLiteral("linha.ovl"), LinhasPrecificadas());
+    Criar(path);
+    EXPECT_EQ(EstadoAtual(), kSemArquivo);
+    frm().show();
+    EXPECT_EQ(frm().edtArquivo->text(), path);
+    EXPECT_EQ(EstadoAtual(), kCarregado);
+    EXPECT_EQ(frm().grdLoteModel().rowCount(), 2);
+}
+
+TEST_F(TfrmPropostaTest, AMissingCommandLineFileIsReportedOnceAndLeavesTheFirstState)
+{
+    Criar(files.Path(QStringLiteral("nao-existe.ovl")));
+    script.Expect(MessageKind::Informacao, kFalhaAbrir);
+    frm().show();
+    frm().hide();
+    frm().show();
+    EXPECT_EQ(EstadoAtual(), kSemArquivo);
+}
+
+TEST_F(TfrmPropostaTest, AFailedLoadShowsItsMessageAndLeavesPanelAndLegend)
+{
+    script.Expect(MessageKind::Informacao, kFalhaAbrir);
+    frm().edtArquivo->setText(files.Path(QStringLiteral("nao-existe.ovl")));
+    EXPECT_EQ(EstadoAtual(), kSemArquivo);
+
+    Carregar();
+    script.Expect(MessageKind::Informacao, kFalhaAbrir);
+    frm().edtArquivo->setText(files.Path(QStringLiteral("nao-existe.ovl")));
+    // Nothing is left to print or save once the tables are empty.
+    EXPECT_EQ(EstadoAtual(), (Estado{113, true, false, false}));
+    EXPECT_EQ(frm().grdLoteModel().rowCount(), 0);
+    EXPECT_EQ(frm().edtEntidade->text(), QString());
+}
+
+TEST_F(TfrmPropostaTest, SaveButtonFollowsUnsavedChanges)
+{
+    Carregar();
+    AbrirProdutos();
+    EXPECT_TRUE(Digitar(0, kColunaMarca, QStringLiteral("Marca Nova")));
+    EXPECT_EQ(EstadoAtual(), kAlterado);
+
+    const QString path = frm().edtArquivo->text();
+    script.Expect(MessageKind::Informacao, QStringLiteral("Proposta gravada em ") + path + QStringLiteral(" !!!"));
+    frm().btnGravar->click();
+    EXPECT_EQ(EstadoAtual(), kCarregado);
+    EXPECT_TRUE(BidFiles::Read(path).contains("Marca Nova"));
+}
+
+TEST_F(TfrmPropostaTest, ExitAsksOnlyWithUnsavedChanges)
+{
+    frm().show();
+    EXPECT_TRUE(frm().close());
+
+    frm().show();
+    Carregar();
+    AbrirProdutos();
+    ASSERT_TRUE(Digitar(0, kColunaMarca, QStringLiteral("Marca Nova")));
+    script.Expect(MessageKind::Confirmacao, kPerguntaSair, mrNo);
+    frm().btnFechar->click();
+    EXPECT_TRUE(frm().isVisible());
+    EXPECT_EQ(Texto(frm().proposta.mdProdutos, "MARCA"), QStringLiteral("Marca Nova"));
+
+    script.Expect(MessageKind::Confirmacao, kPerguntaSair, mrYes);
+    frm().btnFechar->click();
+    EXPECT_FALSE(frm().isVisible());
+}
+
+TEST_F(TfrmPropostaTest, ChoosingAnotherFileAsksWithUnsavedChanges)
+{
+    Carregar();
+    const QString outro = files.Write(QStringLiteral("outro.ovl"), LinhasPrecificadas());
+    const QString primeiro = frm().edtArquivo->text();
+    AbrirProdutos();
+    ASSERT_TRUE(Digitar(0, kColunaMarca, QStringLiteral("Marca Nova")));
+
+    // "No": the open dialog must not appear.
+    script.Expect(MessageKind::Confirmacao, kPerguntaOutroArquivo, mrNo);
+    bool dialogoAberto = false;
+    QTimer vigia;
+    vigia.setSingleShot(true);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            dialogoAberto = true;
+            modal->close();
+        }
+    });
+    vigia.start(0);
+    frm().edtArquivoBotao->trigger();
+    EXPECT_FALSE(dialogoAberto);
+    EXPECT_EQ(frm().edtArquivo->text(), primeiro);
+    EXPECT_EQ(EstadoAtual(), kAlterado);
+
+    script.Expect(MessageKind::Confirmacao, kPerguntaOutroArquivo, mrYes);
+    QuandoModalAbrir([&](QWidget& modal) {
+        ASSERT_EQ(&modal, frm().odArquivo);
+        frm().odArquivo->selectFile(outro);
+        // Through QDialog, as the dialog's own OK button does.
+        static_cast<QDialog*>(frm().odArquivo)->accept();
+    });
+    frm().edtArquivoBotao->trigger();
+    EXPECT_EQ(frm().edtArquivo->text(), outro);
+    EXPECT_EQ(EstadoAtual(), kCarregado);
+}
+
+TEST_F(TfrmPropostaTest, CancellingTheOpenDialogChangesNothing)
+{
+    Carregar();
+    const QString primeiro = frm().edtArquivo->text();
+    QuandoModalAbrir([&](QWidget& modal) {
+        ASSERT_EQ(&modal, frm().odArquivo);
+        frm().odArquivo->reject();
+    });
+    frm().edtArquivoBotao->trigger();
+    EXPECT_EQ(frm().edtArquivo->text(), primeiro);
+    EXPECT_EQ(EstadoAtual(), kCarregado);
+}
+
+struct PrecoCase {
+    const char* name;
+    const char* digitado;
+    bool aceito;
+    MessageKind kind;
+    const char* mensagem;
+};
+
+TEST_F(TfrmPropostaTest, PriceIsCheckedAgainstTheMaximumWhenTyped)
+{
+    Carregar();
+    AbrirProdutos();
+    const PrecoCase cases[] = {
+        {"no maximo", "1,20", true, MessageKind::Informacao, nullptr},
+        {"acima do maximo", "1,21", false, MessageKind::Aviso,
+         "O Preço Unitário não pode ser maior que o Preço Un.Máx."},
+        {"nao numerico", "abc", false, MessageKind::Informacao, "'abc' is not a valid floating point value"},
+    };
+    for (const PrecoCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.mensagem)
+            script.Expect(c.kind, QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(Digitar(0, kColunaPreco, QString::fromLatin1(c.digitado)), c.aceito);
+        EXPECT_EQ(frm().grdProdutoModel().data(Celula(0, kColunaPreco)).toString(), QStringLiteral("1,20"));
+    }
+}
+
+TEST_F(TfrmPropostaTest, LotTotalFollowsThePostedPrice)
+{
+    MostrarAtiva();
+    Carregar();
+    AbrirProdutos();
+    EXPECT_EQ(frm().sbTotalizadorPanels[2]->text(), QStringLiteral("875,00"));
+
+    frm().grdProduto->setFocus();
+    ASSERT_TRUE(Digitar(1, kColunaPreco, QStringLiteral("0,50")));
+    EXPECT_EQ(frm().sbTotalizadorPanels[2]->text(), QStringLiteral("875,00"));
+    // Leaving the grid posts the pending item.
+    frm().edtArquivo->setFocus();
+    EXPECT_EQ(frm().proposta.mdProdutos.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(frm().sbTotalizadorPanels[2]->text(), QStringLiteral("925,00"));
+}
+
+TEST_F(TfrmPropostaTest, TabOutOfTheLastCellCreatesNoItem)
+{
+    MostrarAtiva();
+    Carregar();
+    AbrirProdutos();
+    const int ultima = frm().grdProdutoModel().rowCount() - 1;
+    frm().grdProduto->setFocus();
+    frm().grdProduto->setCurrentIndex(Celula(ultima, 10));
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(frm().grdProduto, &tab);
+    EXPECT_EQ(frm().grdProdutoModel().rowCount(), ultima + 1);
+    frm().proposta.DesligarFiltroProdutos();
+    EXPECT_EQ(frm().proposta.mdProdutos.RecordCount(), 3);
+    frm().proposta.ReligarFiltroProdutos();
+}
+
+struct DestaqueCase {
+    const char* name;
+    int lote;
+    bool destacado;
+};
+
+TEST_F(TfrmPropostaTest, ItemsThatRequireRegistryOrManufacturerAreYellow)
+{
+    Carregar();
+    const DestaqueCase cases[] = {{"lote 1, sem exigencias", 0, false}, {"lote 2, exige os dois", 1, true}};
+    for (const DestaqueCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        frm().pgProposta->setCurrentWidget(frm().tsLote);
+        frm().grdLote->setCurrentIndex(frm().grdLoteModel().index(c.lote, 0));
+        AbrirProdutos();
+        ASSERT_GT(frm().grdProdutoModel().rowCount(), 0);
+        const QVariant editavel = frm().grdProdutoModel().data(Celula(0, kColunaMarca), Qt::BackgroundRole);
+        const QVariant fixa = frm().grdProdutoModel().data(Celula(0, kColunaItem), Qt::BackgroundRole);
+        EXPECT_EQ(editavel.isValid(), c.destacado);
+        if (c.destacado) {
+            EXPECT_EQ(editavel.value<QBrush>().color(), QColor(Qt::yellow));
+        }
+        EXPECT_NE(fixa.value<QBrush>().color(), QColor(Qt::yellow));
+        EXPECT_TRUE(fixa.isValid());
+    }
+}
+
+TEST_F(TfrmPropostaTest, DoubleClicksOpenTheLotThenTheItemDescription)
+{
+    frm().show();
+    emit frm().grdLote->doubleClicked(QModelIndex());
+    EXPECT_EQ(frm().pgProposta->currentWidget(), frm().tsLote);
+
+    Carregar();
+    frm().grdLote->setCurrentIndex(frm().grdLoteModel().index(0, 0));
+    emit frm().grdLote->doubleClicked(frm().grdLoteModel().index(0, 1));
+    EXPECT_EQ(frm().pgProposta->currentWidget(), frm().tsProduto);
+    EXPECT_EQ(frm().grdProdutoModel().rowCount(), 2);
+
+    frm().grdProduto->setCurrentIndex(Celula(1, 1));
+    QString titulo;
+    QuandoModalAbrir([&](QWidget& modal) {
+        titulo = modal.windowTitle();
+        modal.close();
+    });
+    emit frm().grdProduto->doubleClicked(Celula(1, 1));
+    EXPECT_EQ(titulo, QStringLiteral("Descrição do Produto / Serviço: Item 002 - LÁPIS PRETO Nº 2"));
+}
+
+TEST_F(TfrmPropostaTest, ItemsPageWithoutALotSaysSo)
+{
+    script.Expect(MessageKind::Informacao, QStringLiteral("Selecione um Lote."));
+    AbrirProdutos();
+    EXPECT_EQ(frm().pgProposta->currentWidget(), frm().tsProduto);
+    EXPECT_EQ(frm().grdProdutoModel().rowCount(), 0);
+}
+
+TEST_F(TfrmPropostaTest, PrintIsRefusedWithUnsavedChanges)
+{
+    Carregar();
+    script.Expect(MessageKind::Informacao,
+                  QStringLiteral("A impressão da proposta ainda não está disponível nesta versão."));
+    frm().btnImprimirClick();
+
+    AbrirProdutos();
+    ASSERT_TRUE(Digitar(0, kColunaMarca, QStringLiteral("Marca Nova")));
+    script.Expect(MessageKind::Aviso, QStringLiteral("Salve as alterações antes de imprimir proposta"));
+    EXPECT_THROW(frm().btnImprimirClick(), EAbort);
+}
+
+TEST_F(TfrmPropostaTest, StatusPanelsShareTheBarEqually)
+{
+    frm().show();
+    const struct {
+        int largura;
+        int painel;
+    } cases[] = {{980, 326}, {1200, 400}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.largura);
+        frm().resize(c.largura, 562);
+        QApplication::processEvents();
+        ASSERT_EQ(frm().StatusBar->width(), c.largura);
+        for (const QLabel* painel : frm().StatusBarPanels)
+            EXPECT_EQ(painel->width(), c.painel);
+    }
+}
+
+} // namespace
