@@ -322,6 +322,23 @@ TEST_F(TfrmPropostaTest, PriceIsCheckedAgainstTheMaximumWhenTyped)
     }
 }
 
+TEST_F(TfrmPropostaTest, PriceAboveTheMaximumIsAskedWhenTheBidAllowsIt)
+{
+    // Column 9 of the header: exceeding the maximum price is permitted.
+    QStringList linhas = LinhasPrecificadas();
+    QString& header = linhas[linhas.indexOf(QStringLiteral("#HEADER")) + 1];
+    header = WithColumn(header, 9, QStringLiteral("1"));
+    Carregar(linhas);
+    AbrirProdutos();
+    const QString pergunta = QStringLiteral("Confirma o Preço Unitário maior que o Preço Un.Máx. ?");
+    script.Expect(MessageKind::Confirmacao, pergunta, mrNo);
+    EXPECT_FALSE(Digitar(0, kColunaPreco, QStringLiteral("1,21")));
+    EXPECT_EQ(frm().grdProdutoModel().data(Celula(0, kColunaPreco)).toString(), QStringLiteral("0,85"));
+    script.Expect(MessageKind::Confirmacao, pergunta, mrYes);
+    EXPECT_TRUE(Digitar(0, kColunaPreco, QStringLiteral("1,21")));
+    EXPECT_EQ(frm().grdProdutoModel().data(Celula(0, kColunaPreco)).toString(), QStringLiteral("1,21"));
+}
+
 TEST_F(TfrmPropostaTest, LotTotalFollowsThePostedPrice)
 {
     MostrarAtiva();

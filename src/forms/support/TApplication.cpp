@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "Messages.h"
 
+#include <QFont>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -31,7 +32,11 @@ bool CarregarTraducoesQt(QCoreApplication& application)
     return QCoreApplication::installTranslator(traducao);
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // The windows were laid out for Arial; Liberation Sans has its metrics.
+    setFont(QFont(QStringLiteral("Liberation Sans"), 9));
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {

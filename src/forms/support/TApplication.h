@@ -14,7 +14,8 @@ bool DispatchGuarded(const std::function<bool()>& dispatch);
 // printer dialogs); false when they are not installed.
 bool CarregarTraducoesQt(QCoreApplication& application);
 
-// The program's application object.
+// The program's application object, in the font the windows were laid out
+// for.
 class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);

@@ -1,0 +1,109 @@
+// The main window on a 100,000-item bid file, headless: opening the file
+// until the lots page is painted, switching to another lot's items, and
+// posting a price with the lot total. Each is timed through the real window.
+
+#include "LicitacaoSintetica.h"
+#include "Messages.h"
+#include "TDataSetModel.h"
+#include "TfrmProposta.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr long kItens = 100'000;
+constexpr long kLotes = 500;
+
+QString Arquivo()
+{
+    static QTemporaryDir pasta;
+    static const QString caminho = [] {
+        const QString arquivo = pasta.filePath(QStringLiteral("licitacao.ovl"));
+        GerarLicitacao(kItens, kLotes, arquivo.toStdString());
+        return arquivo;
+    }();
+    return caminho;
+}
+
+void Pintar()
+{
+    QApplication::processEvents();
+}
+
+std::unique_ptr<TfrmProposta> JanelaAberta()
+{
+    auto janela = std::make_unique<TfrmProposta>();
+    janela->show();
+    janela->edtArquivo->setText(Arquivo());
+    Pintar();
+    return janela;
+}
+
+void BM_AbrirArquivo(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto janela = std::make_unique<TfrmProposta>();
+        janela->show();
+        Pintar();
+        const auto inicio = std::chrono::steady_clock::now();
+        janela->edtArquivo->setText(Arquivo());
+        Pintar();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count());
+    }
+}
+BENCHMARK(BM_AbrirArquivo)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_TrocarDeLote(benchmark::State& state)
+{
+    auto janela = JanelaAberta();
+    TDataSet& lotes = janela->proposta.mdLotes;
+    int lote = 1;
+    for (auto _ : state) {
+        lote = lote % kLotes + 1;
+        janela->pgProposta->setCurrentWidget(janela->tsLote);
+        lotes.SetRecNo(lote);
+        janela->pgProposta->setCurrentWidget(janela->tsProduto);
+        Pintar();
+    }
+}
+BENCHMARK(BM_TrocarDeLote)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_GravarPreco(benchmark::State& state)
+{
+    auto janela = JanelaAberta();
+    janela->proposta.mdLotes.SetRecNo(kLotes / 2);
+    janela->pgProposta->setCurrentWidget(janela->tsProduto);
+    Pintar();
+    TDataSetModel& itens = janela->grdProdutoModel();
+    constexpr int kColunaPreco = 7;
+    int centavos = 1;
+    for (auto _ : state) {
+        centavos = centavos % 99 + 1;
+        itens.setData(itens.index(1, kColunaPreco), QStringLiteral("0,%1").arg(centavos, 2, 10, QLatin1Char('0')));
+        itens.PostPending();
+        Pintar();
+    }
+}
+BENCHMARK(BM_GravarPreco)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The lots warning and any notice are answered at once.
+    ConsoleInteraction console;
+    InstallInteractionHandler(&console);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
