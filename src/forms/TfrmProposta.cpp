@@ -3,6 +3,7 @@
 #include "DataPorExtenso.h"
 #include "Messages.h"
 #include "SetIsInformation.h"
+#include "TCampoVinculado.h"
 #include "TDataSetModel.h"
 #include "TfrmDetalheProduto.h"
 
@@ -188,6 +189,14 @@ void TfrmProposta::CriarTopo()
     edtExercicio = CaixaCabecalho(grade, 2, new QLabel(QStringLiteral("Exercício")), "edtExercicio");
     edtModalidade = CaixaCabecalho(grade, 3, new QLabel(QStringLiteral("Modalidade")), "edtModalidade");
     edtTipoApuracao = CaixaCabecalho(grade, 4, new QLabel(QStringLiteral("Tipo da apuração")), "edtTipoApuracao");
+    const std::pair<QLineEdit*, const char*> vinculos[] = {
+        {edtEntidade, "NOMEENTIDADE"}, {edtNumeroLicitacao, "CODLICITACAO"}, {edtExercicio, "EXERCICIO"},
+        {edtModalidade, "DESCTIPOLICITACAO"}, {edtTipoApuracao, "DESCTIPOAPURACAO"},
+    };
+    for (const auto& [caixa, campo] : vinculos) {
+        caixasCabecalho_.push_back(std::make_unique<TCampoVinculado>(*caixa, proposta.dsHeader, QString::fromLatin1(campo)));
+        caixasCabecalho_.back()->SetSomenteLeitura(true);
+    }
     grade->setColumnStretch(0, 1);
     edtNumeroLicitacao->setFixedWidth(80);
     edtExercicio->setFixedWidth(60);
@@ -453,15 +462,6 @@ void TfrmProposta::grdProdutoExit()
 
 void TfrmProposta::DataEvent(TDataEvent, TField*)
 {
-    const auto mostrar = [this](QLineEdit* caixa, const char* campo) {
-        caixa->setText(proposta.mdHeader.FieldByName(QString::fromLatin1(campo)).DisplayText());
-        caixa->setCursorPosition(0);
-    };
-    mostrar(edtEntidade, "NOMEENTIDADE");
-    mostrar(edtNumeroLicitacao, "CODLICITACAO");
-    mostrar(edtExercicio, "EXERCICIO");
-    mostrar(edtModalidade, "DESCTIPOLICITACAO");
-    mostrar(edtTipoApuracao, "DESCTIPOAPURACAO");
     lblNumeroLicitacao->setText(proposta.RotuloNumeroLicitacao());
 }
 

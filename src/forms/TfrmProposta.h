@@ -5,6 +5,8 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
+#include <vector>
 
 class QAction;
 class QFileDialog;
@@ -15,6 +17,7 @@ class QPushButton;
 class QStatusBar;
 class QTabWidget;
 class QTableView;
+class TCampoVinculado;
 class TDataSetModel;
 
 // The main window: the bid file's path, the procurement's header, the lots
@@ -85,12 +88,14 @@ private:
     void CriarRodape();
     void FormCreate();
     void pgPropostaChange(int index);
-    // The header boxes follow the current header record.
+    // The procurement-number label follows the current header record.
     void DataEvent(TDataEvent event, TField* field) override;
     // The grid's current row follows the table's, and the other way round.
     void SincronizarLinhaAtual(QTableView* grid, TDataSetModel* model);
 
     QString arquivoInicial_;
+    // Declared after the document, so they let go of its data source first.
+    std::vector<std::unique_ptr<TCampoVinculado>> caixasCabecalho_;
     QMetaObject::Connection saidaDaGrade_;
     TDataSetModel* grdLoteModel_;
     TDataSetModel* grdProdutoModel_;

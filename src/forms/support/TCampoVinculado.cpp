@@ -1,0 +1,143 @@
+#include "TCampoVinculado.h"
+
+#include "EditMask.h"
+#include "Errors.h"
+#include "Messages.h"
+
+#include <QFocusEvent>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+QString QtInputMask(const QString& editMask)
+{
+    if (editMask.isEmpty())
+        return QString();
+    // Characters Qt reads as input positions or case switches.
+    const QString qtSymbols = QStringLiteral("AaNnXx90Dd#HhBb<>![]{}\\");
+    QString qtMask;
+    for (const QChar c : QStringView(editMask).left(editMask.indexOf(QLatin1Char(';')))) {
+        // Our '0' is a required digit and '9' an optional one; Qt has them the
+        // other way round.
+        if (c == QLatin1Char('0')) {
+            qtMask += QLatin1Char('9');
+        } else if (c == QLatin1Char('9')) {
+            qtMask += QLatin1Char('0');
+        } else {
+            if (qtSymbols.contains(c))
+                qtMask += QLatin1Char('\\');
+            qtMask += c;
+        }
+    }
+    return qtMask + QLatin1Char(';') + TEditMask(editMask).Blank();
+}
+
+TCampoVinculado::TCampoVinculado(QLineEdit& editor, TDataSource& dataSource, QString fieldName, QObject* parent)
+    : QObject(parent), editor_(&editor), dataSource_(dataSource), fieldName_(std::move(fieldName))
+{
+    Mostrar();
+    dataSource_.AddLink(this);
+    editor.installEventFilter(this);
+    connect(&editor, &QLineEdit::editingFinished, this, &TCampoVinculado::Gravar);
+}
+
+TCampoVinculado::~TCampoVinculado()
+{
+    dataSource_.RemoveLink(this);
+}
+
+TField* TCampoVinculado::Field() const
+{
+    TDataSet* table = dataSource_.DataSet();
+    return table ? &table->FieldByName(fieldName_) : nullptr;
+}
+
+void TCampoVinculado::SetSomenteLeitura(bool somenteLeitura)
+{
+    somenteLeitura_ = somenteLeitura;
+    if (editor_)
+        editor_->setReadOnly(somenteLeitura);
+}
+
+bool TCampoVinculado::Gravar()
+{
+    TField* field = Field();
+    // While storing, a message box takes the focus and finishes the editing
+    // again.
+    if (!editor_ || !field || somenteLeitura_ || gravando_ || !editor_->isModified()) {
+        Mostrar();
+        return true;
+    }
+    const QScopedValueRollback<bool> gravando(gravando_, true);
+    // Read first: entering edit state shows the field again.
+    const QString texto = TextoDigitado();
+    try {
+        field->DataSet().Edit();
+        field->SetText(texto);
+        Mostrar();
+        return true;
+    } catch (const EAbort&) {
+        Mostrar();
+    } catch (const Exception& e) {
+        Mostrar();
+        MsgErro(e.Message());
+    }
+    // Deferred: the focus may be on its way to another widget.
+    QTimer::singleShot(0, editor_.data(), [editor = editor_.data()] { editor->setFocus(); });
+    return false;
+}
+
+bool TCampoVinculado::eventFilter(QObject* watched, QEvent* event)
+{
+    // Not a line editor any more while it is being destroyed, when it loses
+    // the focus for the last time.
+    if (!qobject_cast<QLineEdit*>(watched))
+        return false;
+    if (event->type() == QEvent::FocusIn) {
+        // Coming back from another window keeps what the user typed.
+        if (!editor_->isModified())
+            Mostrar();
+    } else if (event->type() == QEvent::FocusOut) {
+        // A menu or another window does not leave the editor.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            Gravar();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TCampoVinculado::DataEvent(TDataEvent event, TField* field)
+{
+    if (event == TDataEvent::deFieldChange && field != Field())
+        return;
+    Mostrar();
+}
+
+void TCampoVinculado::Mostrar()
+{
+    if (!editor_)
+        return;
+    const TField* field = Field();
+    const QString editMask = field ? field->EditMask() : QString();
+    if (editMask != editMask_) {
+        editMask_ = editMask;
+        editor_->setInputMask(QtInputMask(editMask));
+    }
+    if (!field)
+        editor_->clear();
+    else if (!editor_->hasFocus()) {
+        editor_->setText(field->DisplayText());
+        // A text longer than the box shows its beginning.
+        editor_->setCursorPosition(0);
+    }
+    else if (editMask.isEmpty())
+        editor_->setText(field->Text());
+    else
+        editor_->setText(TEditMask(editMask).Format(field->Text()));
+}
+
+QString TCampoVinculado::TextoDigitado() const
+{
+    if (editMask_.isEmpty())
+        return editor_->text();
+    return TEditMask(editMask_).Strip(editor_->displayText());
+}

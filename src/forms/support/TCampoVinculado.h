@@ -1,0 +1,59 @@
+#pragma once
+
+#include "DataSource.h"
+
+#include <QLineEdit>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+// Our edit mask ("mask;save literals;blank") in QLineEdit's input mask form.
+// Translates the digits and literals our masks use.
+QString QtInputMask(const QString& editMask);
+
+// A line editor bound to one field of a data source: it shows the field of
+// the current row (the display text, or the edit text while it has the
+// focus) and follows the table; text the user changes is stored in the
+// field when the editor is left or Enter is pressed, putting the table in
+// edit state. A refused value is put back and the focus stays in the editor.
+// The editor may be destroyed first; the data source must outlive the
+// binding, the table need not.
+class TCampoVinculado : public QObject, private TDataLink {
+    Q_OBJECT
+
+public:
+    TCampoVinculado(QLineEdit& editor, TDataSource& dataSource, QString fieldName, QObject* parent = nullptr);
+    ~TCampoVinculado() override;
+    TCampoVinculado(const TCampoVinculado&) = delete;
+    TCampoVinculado& operator=(const TCampoVinculado&) = delete;
+
+    QLineEdit* Editor() const { return editor_; }
+    const QString& FieldName() const { return fieldName_; }
+    // The bound field in the table the data source shows now; nullptr when
+    // it shows none.
+    TField* Field() const;
+
+    bool SomenteLeitura() const { return somenteLeitura_; }
+    void SetSomenteLeitura(bool somenteLeitura);
+
+    // Stores the text the user changed; false when the field refused it.
+    bool Gravar();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void DataEvent(TDataEvent event, TField* field) override;
+    // Shows the field's value in the form the editor's focus calls for.
+    void Mostrar();
+    // The editor's text as the field stores it.
+    QString TextoDigitado() const;
+
+    QPointer<QLineEdit> editor_;
+    TDataSource& dataSource_;
+    QString fieldName_;
+    // The mask the editor was given, so a table with another mask is seen.
+    QString editMask_;
+    bool somenteLeitura_ = false;
+    bool gravando_ = false;
+};
