@@ -54,8 +54,17 @@ QVariant Numero(QStringView texto, TFieldType tipo)
 
 } // namespace
 
-ProdutoLido TLinhasDoArquivo::LerProduto(const QString& linha, const std::array<TFieldType, ProdutoLido::kValores>& tipos)
+QString TLinhasDoArquivo::Repetido(int coluna, QStringView texto)
 {
+    QString& anterior = anteriores_[static_cast<size_t>(coluna)];
+    if (texto != anterior)
+        anterior = texto.toString();
+    return anterior;
+}
+
+ProdutoLido TLinhasDoArquivo::LerProduto(const QString& linha)
+{
+    const auto& tipos = tipos_;
     ProdutoLido produto;
     auto& v = produto.valores;
     try {
@@ -63,22 +72,22 @@ ProdutoLido TLinhasDoArquivo::LerProduto(const QString& linha, const std::array<
         const QStringView lote = campos.Proximo();
         // The lot number must be a number even when empty.
         v[0] = QVariant(StrToInt(lote));
-        v[1] = campos.Proximo().toString();
+        v[1] = Repetido(1, campos.Proximo());
         v[2] = Numero(campos.Proximo(), tipos[2]);
         v[3] = Numero(campos.Proximo(QLatin1Char('.')), tipos[3]);
         v[4] = Numero(campos.Proximo(QLatin1Char('.')), tipos[4]);
         v[5] = Numero(campos.Proximo(), tipos[5]);
         v[6] = SemBarraEscapada(campos.Proximo().toString());
         v[7] = Numero(campos.Proximo(), tipos[7]);
-        v[8] = campos.Proximo().toString();
+        v[8] = Repetido(8, campos.Proximo());
         v[9] = SemBarraEscapada(campos.Proximo().toString());
         v[10] = Numero(campos.Proximo(), tipos[10]);
         v[11] = Numero(campos.Proximo(), tipos[11]);
         v[12] = SemEscapes(campos.Proximo().toString());
         v[13] = SemEscapes(campos.Proximo().toString());
         v[14] = SemBarraEscapada(campos.Proximo().toString());
-        for (size_t i = 15; i < v.size(); ++i)
-            v[i] = campos.Proximo().toString();
+        for (int i = 15; i < ProdutoLido::kValores; ++i)
+            v[static_cast<size_t>(i)] = Repetido(i, campos.Proximo());
     } catch (...) {
         produto.erro = std::current_exception();
     }
@@ -135,7 +144,7 @@ void TLinhasDoArquivo::Ler()
                 if (linha == QLatin1String("#END"))
                     break;
                 if (*secao == SecaoArquivo::Body)
-                    acrescentar({EventoArquivo::Tipo::Linha, *secao, {}, LerProduto(linha, tipos_)});
+                    acrescentar({EventoArquivo::Tipo::Linha, *secao, {}, LerProduto(linha)});
                 else
                     acrescentar({EventoArquivo::Tipo::Linha, *secao, std::move(linha), {}});
             }

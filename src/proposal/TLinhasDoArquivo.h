@@ -75,14 +75,19 @@ public:
     // the reading raised.
     bool Proximos(std::vector<EventoArquivo>& lote);
 
-    static ProdutoLido LerProduto(const QString& linha, const std::array<TFieldType, ProdutoLido::kValores>& tipos);
-
 private:
+    ProdutoLido LerProduto(const QString& linha);
+    // The text of the previous item line in the same column when it is the
+    // same: lot names, units and flags repeat line after line, and one
+    // shared copy spares an allocation and its memory each time.
+    QString Repetido(int coluna, QStringView texto);
+
     void Ler();
     void Entregar(std::vector<EventoArquivo>& lote);
 
     TvoTextFile& arquivo_;
     std::array<TFieldType, ProdutoLido::kValores> tipos_;
+    std::array<QString, ProdutoLido::kValores> anteriores_;
     std::mutex mutex_;
     std::condition_variable mudou_;
     std::deque<std::vector<EventoArquivo>> prontos_;
