@@ -86,8 +86,16 @@ void AppendDecoded(QString& text, QByteArrayView bytes)
 
 QByteArray Encode(QStringView text)
 {
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    char* out = bytes.data();
+    QByteArray bytes;
+    AppendEncoded(bytes, text);
+    return bytes;
+}
+
+void AppendEncoded(QByteArray& bytes, QStringView text)
+{
+    const qsizetype start = bytes.size();
+    bytes.resize(start + text.size());
+    char* out = bytes.data() + start;
     const QChar* in = text.data();
     const qsizetype count = text.size();
 
@@ -105,8 +113,7 @@ QByteArray Encode(QStringView text)
             ++i;
         }
     }
-    bytes.truncate(written);
-    return bytes;
+    bytes.truncate(start + written);
 }
 
 bool CanEncode(QChar c)

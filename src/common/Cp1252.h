@@ -16,6 +16,7 @@ void AppendDecoded(QString& text, QByteArrayView bytes);
 
 // Characters the code page cannot hold become '?'.
 QByteArray Encode(QStringView text);
+void AppendEncoded(QByteArray& bytes, QStringView text);
 
 bool CanEncode(QChar c);
 // Index of the first character the code page cannot hold, -1 when none.

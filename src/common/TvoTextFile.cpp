@@ -150,11 +150,13 @@ void TvoTextFile::WriteLines(QByteArrayView lines)
 
 void TvoTextFile::AppendLine(QByteArray& lines, QStringView text)
 {
-    const QByteArray encoded = Cp1252::Encode(text);
-    if (encoded.contains('\n'))
-        lines += QByteArray(encoded).replace("\n", "\r\n");
-    else
-        lines += encoded;
+    // A line feed inside the text is written as CR LF, as WriteLn does.
+    for (qsizetype lineFeed = text.indexOf(u'\n'); lineFeed >= 0; lineFeed = text.indexOf(u'\n')) {
+        Cp1252::AppendEncoded(lines, text.first(lineFeed));
+        lines.append("\r\n");
+        text = text.sliced(lineFeed + 1);
+    }
+    Cp1252::AppendEncoded(lines, text);
     lines.append("\r\n");
 }
 

@@ -80,12 +80,18 @@ void AcrescentarEscapado(QString& linha, const QString& texto, bool quebras)
 
 QString TEscritorProposta::Linha(const TDataSet& tabela, int position, const Colunas& colunas)
 {
+    QString linha;
+    MontarLinha(linha, tabela, position, colunas);
+    return linha;
+}
+
+void TEscritorProposta::MontarLinha(QString& linha, const TDataSet& tabela, int position, const Colunas& colunas)
+{
     static const QString seisDigitos = QStringLiteral("000000");
     static const QString lote = QStringLiteral("000");
     static const QString valor = QStringLiteral("#######0.00##");
 
-    QString linha;
-    linha.reserve(320);
+    linha.truncate(0);
     const auto texto = [&](const TField& campo) { return campo.TextOf(tabela.StoredValueAt(position, campo)); };
     const auto numero = [&](const TField& campo) { return tabela.StoredValueAt(position, campo).toDouble(); };
     for (const Coluna& coluna : colunas) {
@@ -114,7 +120,6 @@ QString TEscritorProposta::Linha(const TDataSet& tabela, int position, const Col
         }
         linha += QLatin1Char('|');
     }
-    return linha;
 }
 
 void TEscritorProposta::EscreverSecao(TvoTextFile& arquivo, const char* nome, const TDataSet& tabela,
@@ -136,8 +141,12 @@ void TEscritorProposta::EscreverProdutos(TvoTextFile& arquivo) const
     const int metade = total / 2;
     const auto preparar = [&](int inicio, int fim, QByteArray& linhas) {
         linhas.reserve(qsizetype(fim - inicio) * 320);
-        for (int position = inicio; position < fim; ++position)
-            TvoTextFile::AppendLine(linhas, Linha(produtos, position, produto_));
+        QString linha;
+        linha.reserve(512);
+        for (int position = inicio; position < fim; ++position) {
+            MontarLinha(linha, produtos, position, produto_);
+            TvoTextFile::AppendLine(linhas, linha);
+        }
     };
     QByteArray segunda;
     std::exception_ptr erro;

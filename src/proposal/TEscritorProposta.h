@@ -40,6 +40,8 @@ private:
 
     static Colunas Resolver(const TDataSet& tabela, std::initializer_list<std::pair<const char*, Forma>> colunas);
     static QString Linha(const TDataSet& tabela, int position, const Colunas& colunas);
+    // Into a buffer that keeps its room from line to line.
+    static void MontarLinha(QString& linha, const TDataSet& tabela, int position, const Colunas& colunas);
     static void EscreverSecao(TvoTextFile& arquivo, const char* nome, const TDataSet& tabela, const Colunas& colunas);
     void EscreverProdutos(TvoTextFile& arquivo) const;
 
