@@ -168,7 +168,11 @@ int main(int argc, char* argv[])
         return Uso();
     }
 
-    TProposta proposta;
+    // The document lives until the process ends: the system takes its
+    // memory back at once, where freeing a large bid file row by row would
+    // cost a good part of the time of a save.
+    static TProposta* const documento = new TProposta;
+    TProposta& proposta = *documento;
     if (!proposta.LerArquivoProposta(arquivo))
         return kErro;
     if (comando == QLatin1String("info"))
