@@ -288,9 +288,9 @@ void TProposta::CalcularPrecosMaximosLotes()
     mdProdutos.DisableControls();
     mdProdutos.SetFiltered(false);
     for (int position = 0; position < mdProdutos.RecordCount(); ++position) {
-        precoMaximoLote_[mdProdutos.ValueAt(position, lote).toInt()]
-            += Centavos(ValorItem(mdProdutos.ValueAt(position, quantidade).toDouble(),
-                                  mdProdutos.ValueAt(position, maximo).toDouble()));
+        precoMaximoLote_[mdProdutos.StoredValueAt(position, lote).toInt()]
+            += Centavos(ValorItem(mdProdutos.StoredValueAt(position, quantidade).toDouble(),
+                                  mdProdutos.StoredValueAt(position, maximo).toDouble()));
     }
     mdProdutos.EnableControls();
 }
@@ -459,17 +459,18 @@ bool TProposta::ValidarRegistroAnvisaCnpj()
     const TField& exigeCnpj = mdProdutos.FieldByName(QStringLiteral("FLAGEXIGECNPJFABRICANTE"));
     const TField& preco = mdProdutos.FieldByName(QStringLiteral("PRECOUNITARIO"));
     const auto vazio = [this](int position, const TField& campo) {
-        return mdProdutos.ValueAt(position, campo).toString().trimmed().isEmpty();
+        return mdProdutos.StoredValueAt(position, campo).toString().trimmed().isEmpty();
     };
     const auto exige = [this](int position, const TField& campo) {
-        return mdProdutos.ValueAt(position, campo).toString() == QLatin1String("1");
+        return mdProdutos.StoredValueAt(position, campo).toString() == QLatin1String("1");
     };
 
+    // Every item is posted: the walk reads the stored values.
     mdProdutos.CheckBrowseMode();
     DesligarFiltroProdutos();
     QString mensagem;
     for (int position = 0; position < mdProdutos.RecordCount() && mensagem.isEmpty(); ++position) {
-        if (!(mdProdutos.ValueAt(position, preco).toDouble() > 0))
+        if (!(mdProdutos.StoredValueAt(position, preco).toDouble() > 0))
             continue;
         if (vazio(position, registro) && exige(position, exigeRegistro))
             mensagem = QStringLiteral("Por favor, preencha o campo \"Registro Anvisa\", que é obrigatório para os itens destacados em amarelo.");
@@ -493,9 +494,10 @@ void TProposta::VerificarLotesSemPreco()
         return;
     const TField& lote = mdProdutos.FieldByName(QStringLiteral("CODLOTE"));
     const TField& preco = mdProdutos.FieldByName(QStringLiteral("PRECOUNITARIO"));
+    mdProdutos.CheckBrowseMode();
     for (int position = 0; position < mdProdutos.RecordCount(); ++position) {
-        if (mdProdutos.ValueAt(position, preco).toDouble() <= 0)
-            AdicionarLoteSemPreco(mdProdutos.ValueAt(position, lote).toInt());
+        if (mdProdutos.StoredValueAt(position, preco).toDouble() <= 0)
+            AdicionarLoteSemPreco(mdProdutos.StoredValueAt(position, lote).toInt());
     }
     if (lotesSemPreco.Count() > 0)
         MsgAviso(QStringLiteral("No(s) lote(s) ") + ListarLotesSemPreco()
