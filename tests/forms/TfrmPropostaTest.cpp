@@ -311,7 +311,7 @@ TEST_F(TfrmPropostaTest, PriceIsCheckedAgainstTheMaximumWhenTyped)
         {"no maximo", "1,20", true, MessageKind::Informacao, nullptr},
         {"acima do maximo", "1,21", false, MessageKind::Aviso,
          "O Preço Unitário não pode ser maior que o Preço Un.Máx."},
-        {"nao numerico", "abc", false, MessageKind::Informacao, "'abc' is not a valid floating point value"},
+        {"nao numerico", "abc", false, MessageKind::Erro, "'abc' is not a valid floating point value"},
     };
     for (const PrecoCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,7 @@
 #include "TCampoLookup.h"
 
-#include "Errors.h"
-#include "Messages.h"
+#include "GravarPelaTela.h"
+
 
 #include <QCompleter>
 #include <QLineEdit>
@@ -149,21 +149,15 @@ bool TCampoLookup::Gravar(const QString& chave)
         return true;
     }
     const QScopedValueRollback<bool> gravando(gravando_, true);
-    try {
+    const bool aceita = GravarPelaTela([&] {
         field->DataSet().Edit();
         if (chave.isEmpty())
             field->Clear();
         else
             field->SetAsString(chave);
-        Mostrar();
-        return true;
-    } catch (const EAbort&) {
-        Mostrar();
-    } catch (const Exception& e) {
-        Mostrar();
-        MsgErro(e.Message());
-    }
-    return false;
+    });
+    Mostrar();
+    return aceita;
 }
 
 void TCampoLookup::TerminarDigitacao()

@@ -1,8 +1,8 @@
 #include "TCampoVinculado.h"
 
+#include "GravarPelaTela.h"
+
 #include "EditMask.h"
-#include "Errors.h"
-#include "Messages.h"
 
 #include <QFocusEvent>
 #include <QScopedValueRollback>
@@ -70,17 +70,13 @@ bool TCampoVinculado::Gravar()
     const QScopedValueRollback<bool> gravando(gravando_, true);
     // Read first: entering edit state shows the field again.
     const QString texto = TextoDigitado();
-    try {
+    const bool aceito = GravarPelaTela([&] {
         field->DataSet().Edit();
         field->SetText(texto);
-        Mostrar();
+    });
+    Mostrar();
+    if (aceito)
         return true;
-    } catch (const EAbort&) {
-        Mostrar();
-    } catch (const Exception& e) {
-        Mostrar();
-        MsgErro(e.Message());
-    }
     // Deferred: the focus may be on its way to another widget.
     QTimer::singleShot(0, editor_.data(), [editor = editor_.data()] { editor->setFocus(); });
     return false;

@@ -1,26 +1,7 @@
 #include "TDataSetModel.h"
 
-#include "Errors.h"
-#include "Messages.h"
+#include "GravarPelaTela.h"
 
-namespace {
-
-// Runs a table operation on the user's behalf: a silent abort has told the
-// user already, any other error is shown here. False when refused.
-template <typename Operation>
-bool Attempt(Operation operation)
-{
-    try {
-        operation();
-        return true;
-    } catch (const EAbort&) {
-    } catch (const Exception& e) {
-        MsgAviso(e.Message());
-    }
-    return false;
-}
-
-} // namespace
 
 TDataSetModel::TDataSetModel(TDataSource& dataSource, std::vector<TDataSetColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), dataSource_(&dataSource), columns_(std::move(columns))
@@ -62,7 +43,7 @@ void TDataSetModel::SetRowStyle(RowStyle rowStyle)
 bool TDataSetModel::PostPending()
 {
     TDataSet* table = Table();
-    return !table || Attempt([table] { table->Post(); });
+    return !table || GravarPelaTela([table] { table->Post(); });
 }
 
 int TDataSetModel::rowCount(const QModelIndex& parent) const
@@ -134,7 +115,7 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
     TField& field = *fields_[static_cast<size_t>(index.column())];
     const int position = index.row();
     // A refused value leaves the row pending with its old value.
-    return Attempt([&] {
+    return GravarPelaTela([&] {
         if (position != table.CurrentPosition())
             table.SetRecNo(position + 1);
         table.Edit();

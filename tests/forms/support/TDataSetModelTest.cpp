@@ -176,7 +176,7 @@ TEST_F(TDataSetModelTest, RefusedPriceIsShownAndTheOldOneStays)
         QString message;
     };
     const std::vector<Case> cases = {
-        {QStringLiteral("dez"), MessageKind::Informacao, QStringLiteral("'dez' is not a valid floating point value")},
+        {QStringLiteral("dez"), MessageKind::Erro, QStringLiteral("'dez' is not a valid floating point value")},
         {QStringLiteral("1,21"), MessageKind::Aviso,
          QStringLiteral("O Preço Unitário não pode ser maior que o Preço Un.Máx.")},
     };
