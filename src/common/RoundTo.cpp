@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -27,6 +28,15 @@ double Round_To(double value, int places)
     // most quantities are whole, so they skip the text.
     if (!std::isfinite(value) || (std::fabs(value) < 1e15 && value == std::trunc(value)))
         return value;
+    // A value that already has no more decimals than asked for, such as a
+    // price typed with four, comes back unchanged too: its 15-digit text is
+    // the shortest one that reads back as the value.
+    static constexpr double kPotencias[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    if (places >= 0 && places < int(std::size(kPotencias)) && std::fabs(value) >= 1e-4 && std::fabs(value) < 1e8) {
+        const double escala = kPotencias[places];
+        if (std::nearbyint(value * escala) / escala == value)
+            return value;
+    }
     const bool negative = value < 0;
     const Digits15 d = ToDigits15(std::fabs(value));
     // Below 0,0001 the text is scientific: such amounts count as nothing.

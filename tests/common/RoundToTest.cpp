@@ -37,6 +37,11 @@ TEST(RoundToTest, RoundsTheDecimalTextHalfAwayFromZero)
         {0.00005, 4, 0},
         {-0.00005, 4, 0},
         {0.00009999, 2, 0},
+        {0.00001, 6, 0},
+        // Already within the places asked for: unchanged.
+        {22.5, 4, 22.5},
+        {-0.85, 4, -0.85},
+        {1000 * 1.2346, 2, 1234.6},
         // Fewer fraction digits than places: the 15-digit value itself.
         {1234567.891, 4, 1234567.891},
         {1.0 / 3.0, 20, 0.333333333333333},
