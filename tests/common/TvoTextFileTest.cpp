@@ -1,4 +1,5 @@
 #include "TvoTextFile.h"
+#include "support/BidFiles.h"
 
 #include "Cp1252.h"
 #include "Errors.h"
@@ -43,23 +44,14 @@ private:
 
 class TvoTextFileTest : public testing::Test {
 protected:
-    QString PathOf(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+    QString PathOf(const QString& name) const { return files_.Path(name); }
 
     QString WriteBytes(const QByteArray& bytes, const QString& name = QStringLiteral("dados.ovl")) const
     {
-        const QString path = PathOf(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return files_.WriteBytes(name, bytes);
     }
 
-    static QByteArray ReadBytes(const QString& path)
-    {
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll();
-    }
+    static QByteArray ReadBytes(const QString& path) { return BidFiles::Read(path); }
 
     // Reads the way the loader does: ReadLn as long as Eof is false.
     static QStringList ReadAllLines(TvoTextFile& file)
@@ -82,7 +74,7 @@ protected:
         return QStringLiteral("no error");
     }
 
-    QTemporaryDir dir_;
+    BidFiles files_;
 };
 
 } // namespace
@@ -250,7 +242,7 @@ TEST_F(TvoTextFileTest, OpenFailureNamesTheFile)
         {missing, "r"},
         {missing, "r+"},
         {PathOf(QStringLiteral("sem pasta/novo.ovl")), "w"},
-        {dir_.path(), "w"},
+        {files_.Folder(), "w"},
         {QString(), "r"},
         {existing, "q"},
         {existing, ""},

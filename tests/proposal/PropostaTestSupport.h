@@ -1,11 +1,9 @@
 #pragma once
 
-#include "Cp1252.h"
 #include "TProposta.h"
+#include "support/BidFiles.h"
 
-#include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -55,35 +53,6 @@ inline QStringList LinhasCompletas()
         footer = WithColumn(footer, column, QString::fromLatin1(value));
     return lines;
 }
-
-// Bid files written into a temporary folder, Windows-1252 with CR LF.
-class BidFiles {
-public:
-    QString Write(const QString& name, const QStringList& lines, bool finalBreak = true) const
-    {
-        QByteArray bytes = Cp1252::Encode(lines.join(QStringLiteral("\r\n")));
-        if (finalBreak)
-            bytes += "\r\n";
-        return WriteBytes(name, bytes);
-    }
-    QString WriteBytes(const QString& name, const QByteArray& bytes) const
-    {
-        const QString path = dir_.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-    static QByteArray Read(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    QString Path(const QString& name) const { return dir_.filePath(name); }
-
-private:
-    QTemporaryDir dir_;
-};
 
 inline QString Texto(TDataSet& table, const char* field)
 {
