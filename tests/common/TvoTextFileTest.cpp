@@ -4,9 +4,7 @@
 #include "Cp1252.h"
 #include "Errors.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
