@@ -122,6 +122,15 @@ QString TEditMask::Strip(const QString& maskedText) const
     return value;
 }
 
+bool TEditMask::IsBlank(const QString& maskedText) const
+{
+    for (qsizetype i = 0; i < slots_.size() && i < maskedText.size(); ++i) {
+        if (!slots_.at(i).literal && maskedText.at(i) != blank_)
+            return false;
+    }
+    return true;
+}
+
 bool TEditMask::IsComplete(const QString& maskedText) const
 {
     for (qsizetype i = 0; i < slots_.size(); ++i) {

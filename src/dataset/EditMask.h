@@ -22,6 +22,8 @@ public:
     // What the stored value holds for a text shown in the mask: without
     // literals and trailing blanks when literals are not saved.
     QString Strip(const QString& maskedText) const;
+    // No input position holds anything but the blank.
+    bool IsBlank(const QString& maskedText) const;
     // Every required position holds an accepted character.
     bool IsComplete(const QString& maskedText) const;
     // Whether the character fits the input position at this place.

@@ -1,12 +1,20 @@
 #pragma once
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
+
+// Failures show texts as texts.
+inline void PrintTo(const QString& texto, std::ostream* os)
+{
+    *os << '"' << texto.toStdString() << '"';
+}
 
 // Answers the modal window that the code under test is about to open, from
 // inside that window's own event loop.
@@ -20,4 +28,20 @@ inline void QuandoModalAbrir(std::function<void(QWidget&)> responder)
         }
         responder(*modal);
     });
+}
+
+// Types as the user does, key by key, into the control.
+inline void Digitar(QWidget& controle, const QString& texto)
+{
+    for (const QChar c : texto) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&controle, &press);
+    }
+}
+
+// One key pressed in the control, through the application's event filters.
+inline void Tecla(QWidget& controle, int tecla, Qt::KeyboardModifiers modificadores = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, tecla, modificadores);
+    QApplication::sendEvent(&controle, &press);
 }

@@ -1,15 +1,14 @@
 #include "SetIsInformation.h"
 
 #include "Errors.h"
+#include "TGrupoOpcoes.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRadioButton>
 #include <QTextEdit>
 
 namespace {
@@ -50,18 +49,14 @@ bool SetTextLikeInformation(QWidget* control, bool information)
            || SetTextInformation<QTextEdit>(control, information);
 }
 
-// The radio group stays readable and enabled; its buttons merely stop taking
+// The radio group stays readable and enabled; its options merely stop taking
 // clicks and focus, so the choice cannot change.
 bool SetRadioGroupInformation(QWidget* control, bool information)
 {
-    auto* group = qobject_cast<QGroupBox*>(control);
+    auto* group = qobject_cast<TGrupoOpcoes*>(control);
     if (!group)
         return false;
-    const auto buttons = group->findChildren<QRadioButton*>();
-    for (QRadioButton* button : buttons) {
-        button->setAttribute(Qt::WA_TransparentForMouseEvents, information);
-        button->setFocusPolicy(information ? Qt::NoFocus : Qt::StrongFocus);
-    }
+    group->SetSomenteLeitura(information);
     group->setAutoFillBackground(true);
     PaintBackground(group, QPalette::Window, information);
     group->setEnabled(true);

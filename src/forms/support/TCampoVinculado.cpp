@@ -31,6 +31,19 @@ QString QtInputMask(const QString& editMask)
     return qtMask + QLatin1Char(';') + TEditMask(editMask).Blank();
 }
 
+namespace {
+
+// Dates are typed as dd/mm/aaaa, also in fields that name no mask.
+QString MascaraDoEditor(const TField& field)
+{
+    const bool data = field.DataType() == TFieldType::ftDate || field.DataType() == TFieldType::ftDateTime;
+    if (field.EditMask().isEmpty() && data)
+        return QStringLiteral("99/99/9999;1; ");
+    return field.EditMask();
+}
+
+} // namespace
+
 TCampoVinculado::TCampoVinculado(QLineEdit& editor, TDataSource& dataSource, QString fieldName, QObject* parent)
     : QObject(parent), editor_(&editor), dataSource_(dataSource), fieldName_(std::move(fieldName))
 {
@@ -113,11 +126,14 @@ void TCampoVinculado::Mostrar()
     if (!editor_)
         return;
     const TField* field = Field();
-    const QString editMask = field ? field->EditMask() : QString();
+    const QString editMask = field ? MascaraDoEditor(*field) : QString();
     if (editMask != editMask_) {
         editMask_ = editMask;
         editor_->setInputMask(QtInputMask(editMask));
     }
+    // The box takes no more than the field keeps.
+    const bool limitado = field && field->IsText() && field->Size() > 0 && editMask.isEmpty();
+    editor_->setMaxLength(limitado ? field->Size() : 32767);
     if (!field)
         editor_->clear();
     else if (!editor_->hasFocus()) {
@@ -135,5 +151,9 @@ QString TCampoVinculado::TextoDigitado() const
 {
     if (editMask_.isEmpty())
         return editor_->text();
-    return TEditMask(editMask_).Strip(editor_->displayText());
+    const TEditMask mask(editMask_);
+    // A mask left blank is an empty value, not a text of literals.
+    if (mask.IsBlank(editor_->displayText()))
+        return QString();
+    return mask.Strip(editor_->displayText());
 }

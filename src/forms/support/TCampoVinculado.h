@@ -38,14 +38,15 @@ public:
 
     // Stores the text the user changed; false when the field refused it.
     bool Gravar();
+    // Shows the field's value in the form the editor's focus calls for;
+    // also after the field's edit mask changed.
+    void Mostrar();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void DataEvent(TDataEvent event, TField* field) override;
-    // Shows the field's value in the form the editor's focus calls for.
-    void Mostrar();
     // The editor's text as the field stores it.
     QString TextoDigitado() const;
 

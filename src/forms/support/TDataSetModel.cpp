@@ -2,6 +2,10 @@
 
 #include "GravarPelaTela.h"
 
+#include <QItemSelectionModel>
+#include <QTableView>
+
+#include <algorithm>
 
 TDataSetModel::TDataSetModel(TDataSource& dataSource, std::vector<TDataSetColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), dataSource_(&dataSource), columns_(std::move(columns))
@@ -30,7 +34,7 @@ void TDataSetModel::BindFields()
     if (!fieldsTable_)
         return;
     for (const TDataSetColumn& column : columns_)
-        fields_.push_back(&fieldsTable_->FieldByName(column.fieldName));
+        fields_.push_back(fieldsTable_->FindField(column.fieldName));
 }
 
 void TDataSetModel::SetRowStyle(RowStyle rowStyle)
@@ -60,7 +64,10 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return QVariant();
-    const TField& field = *fields_[static_cast<size_t>(index.column())];
+    const TField* bound = fields_[static_cast<size_t>(index.column())];
+    if (!bound)
+        return role == Qt::BackgroundRole ? Background(index.row(), index.column()) : QVariant();
+    const TField& field = *bound;
     switch (role) {
     case Qt::DisplayRole:
         return Table()->DisplayTextAt(index.row(), field);
@@ -96,7 +103,8 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
     const TDataSetColumn& column = columns_[static_cast<size_t>(section)];
     if (!column.caption.isEmpty())
         return column.caption;
-    return fields_.empty() ? column.fieldName : fields_[static_cast<size_t>(section)]->DisplayLabel();
+    const TField* field = fields_.empty() ? nullptr : fields_[static_cast<size_t>(section)];
+    return field ? field->DisplayLabel() : column.fieldName;
 }
 
 Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const
@@ -104,7 +112,8 @@ Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return Qt::NoItemFlags;
     const Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    return columns_[static_cast<size_t>(index.column())].editable ? flags | Qt::ItemIsEditable : flags;
+    const auto column = static_cast<size_t>(index.column());
+    return columns_[column].editable && fields_[column] ? flags | Qt::ItemIsEditable : flags;
 }
 
 bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -145,4 +154,19 @@ void TDataSetModel::DataEvent(TDataEvent event, TField*)
     case TDataEvent::deUpdateState:
         break;
     }
+}
+
+void SincronizarLinhaAtual(QTableView& grid, TDataSetModel& model)
+{
+    QObject::connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, &model,
+                     [&model](const QModelIndex& current) {
+                         TDataSet& table = *model.DataSource().DataSet();
+                         if (current.isValid() && current.row() != table.CurrentPosition())
+                             table.SetRecNo(current.row() + 1);
+                     });
+    QObject::connect(&model, &TDataSetModel::currentRowChanged, &grid, [&grid](int row) {
+        const QModelIndex atual = grid.currentIndex();
+        if (row >= 0 && atual.row() != row)
+            grid.setCurrentIndex(grid.model()->index(row, std::max(atual.column(), 0)));
+    });
 }

@@ -11,7 +11,10 @@
 #include <optional>
 #include <vector>
 
-// One grid column bound to a field of the table.
+class QTableView;
+
+// One grid column bound to a field of the table. A column whose field the
+// table lacks stays empty.
 struct TDataSetColumn {
     QString fieldName;
     // Empty: the field's display label.
@@ -59,7 +62,8 @@ signals:
 private:
     void DataEvent(TDataEvent event, TField* field) override;
     TDataSet* Table() const { return dataSource_->DataSet(); }
-    // The columns' fields in the table the data source shows now.
+    // The columns' fields in the table the data source shows now; nullptr
+    // for a field the table lacks.
     void BindFields();
     QVariant Background(int position, int column) const;
 
@@ -70,3 +74,7 @@ private:
     TDataSet* fieldsTable_ = nullptr;
     RowStyle rowStyle_;
 };
+
+// Keeps the grid's current row and the table's current row together: a row
+// the user selects becomes the table's, and the other way round.
+void SincronizarLinhaAtual(QTableView& grid, TDataSetModel& model);

@@ -1,12 +1,12 @@
 #include "Errors.h"
 #include "SetIsInformation.h"
+#include "TGrupoOpcoes.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -100,9 +100,10 @@ TEST(SetIsInformation, CombosDatesAndCheckBoxesAreGreyedOutAndBack)
 
 TEST(SetIsInformation, RadioGroupKeepsItsChoiceReadableButClosedToTheUser)
 {
-    QGroupBox rgTipoPessoa;
-    auto* juridica = new QRadioButton(QStringLiteral("Jurídica"), &rgTipoPessoa);
-    auto* fisica = new QRadioButton(QStringLiteral("Física"), &rgTipoPessoa);
+    TGrupoOpcoes rgTipoPessoa(QStringLiteral(" Pessoa "), {QStringLiteral("&Física"), QStringLiteral("&Jurídica")}, 2);
+    QRadioButton* fisica = rgTipoPessoa.Item(0);
+    QRadioButton* juridica = rgTipoPessoa.Item(1);
+    rgTipoPessoa.SetItemIndex(1);
     rgTipoPessoa.setEnabled(false);
 
     SetIsInformation(&rgTipoPessoa, true);
@@ -116,10 +117,11 @@ TEST(SetIsInformation, RadioGroupKeepsItsChoiceReadableButClosedToTheUser)
     SetIsInformation(&rgTipoPessoa, false);
     EXPECT_TRUE(rgTipoPessoa.isEnabled());
     EXPECT_EQ(rgTipoPessoa.palette().color(QPalette::Window), SystemColor(rgTipoPessoa, QPalette::Base));
-    for (QRadioButton* button : {juridica, fisica}) {
+    // One stop for the group, at the chosen option.
+    EXPECT_TRUE(InTabOrder(*juridica));
+    EXPECT_FALSE(InTabOrder(*fisica));
+    for (QRadioButton* button : {juridica, fisica})
         EXPECT_FALSE(button->testAttribute(Qt::WA_TransparentForMouseEvents));
-        EXPECT_TRUE(InTabOrder(*button));
-    }
 }
 
 TEST(SetIsInformation, OtherControlsAreRefusedByName)

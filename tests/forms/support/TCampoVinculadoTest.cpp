@@ -1,5 +1,7 @@
 #include "TCampoVinculado.h"
 
+#include "forms/FormsTestSupport.h"
+
 #include "Messages.h"
 #include "support/ScriptedInteraction.h"
 
@@ -38,20 +40,6 @@ void Acrescentar(TDataSet& table, const QString& nome, int numero, const QString
     table.Post();
 }
 
-// Types as the user does, key by key, into the focused editor.
-void Digitar(QLineEdit& editor, const QString& texto)
-{
-    for (const QChar c : texto) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(&editor, &press);
-    }
-}
-
-void Enter(QLineEdit& editor)
-{
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(&editor, &press);
-}
 
 class TCampoVinculadoTest : public testing::Test {
 protected:
@@ -146,7 +134,7 @@ TEST_F(TCampoVinculadoTest, FinishingStoresTheTypedText)
 {
     const std::vector<std::pair<const char*, std::function<void(QLineEdit&, QLineEdit&)>>> ways = {
         {"leave", [](QLineEdit&, QLineEdit& other) { other.setFocus(); }},
-        {"enter", [](QLineEdit& edit, QLineEdit&) { Enter(edit); }},
+        {"enter", [](QLineEdit& edit, QLineEdit&) { Tecla(edit, Qt::Key_Return); }},
     };
     for (const auto& [way, finish] : ways) {
         table->Cancel();
