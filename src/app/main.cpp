@@ -1,7 +1,7 @@
 #include "MessageBoxes.h"
 #include "Messages.h"
 #include "TApplication.h"
-#include "TfrmDetalheProduto.h"
+#include "TJanelas.h"
 #include "TfrmProposta.h"
 
 #include <memory>
@@ -14,24 +14,19 @@ int main(int argc, char* argv[])
     InstallInteractionHandler(&caixasDeMensagem);
 
     const QStringList argumentos = application.arguments();
-    std::unique_ptr<TfrmProposta> principal;
-    std::unique_ptr<TfrmDetalheProduto> detalhe;
+    std::unique_ptr<TJanelas> janelas;
     // An error while the windows are created ends the program, after it is
     // shown like any other.
     const bool criadas = DispatchGuarded([&] {
-        principal = std::make_unique<TfrmProposta>(argumentos.value(1));
-        frmProposta = principal.get();
-        detalhe = std::make_unique<TfrmDetalheProduto>(principal->proposta.mdProdutos);
-        frmDetalheProduto = detalhe.get();
+        janelas = std::make_unique<TJanelas>(argumentos.value(1));
         return true;
     });
     if (!criadas)
         return 1;
 
-    principal->show();
+    janelas->Proposta().show();
     const int resultado = application.exec();
-    frmDetalheProduto = nullptr;
-    frmProposta = nullptr;
+    janelas.reset();
     InstallInteractionHandler(nullptr);
     return resultado;
 }

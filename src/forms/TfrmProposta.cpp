@@ -6,6 +6,7 @@
 #include "TCampoVinculado.h"
 #include "TDataSetModel.h"
 #include "TfrmDetalheProduto.h"
+#include "TfrmFornecedor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -25,7 +25,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <utility>
 
 TfrmProposta* frmProposta = nullptr;
@@ -246,7 +245,7 @@ void TfrmProposta::CriarPaginas()
     grdLote->setColumnWidth(2, 125);
     grdLote->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     connect(grdLote, &QAbstractItemView::doubleClicked, this, &TfrmProposta::grdLoteDBTableViewDblClick);
-    SincronizarLinhaAtual(grdLote, grdLoteModel_);
+    SincronizarLinhaAtual(*grdLote, *grdLoteModel_);
     auto* paginaLote = new QVBoxLayout(tsLote);
     paginaLote->addWidget(grdLote);
     pgProposta->addTab(tsLote, QStringLiteral("Lotes"));
@@ -280,7 +279,7 @@ void TfrmProposta::CriarPaginas()
         grdLoteDBTableViewDblClick();
         grdProdutoDBTableViewCellDblClick();
     });
-    SincronizarLinhaAtual(grdProduto, grdProdutoModel_);
+    SincronizarLinhaAtual(*grdProduto, *grdProdutoModel_);
 
     sbTotalizador = new QStatusBar;
     sbTotalizador->setObjectName(QStringLiteral("sbTotalizador"));
@@ -301,14 +300,13 @@ void TfrmProposta::CriarRodape()
 {
     btnFornecedor = new QPushButton(QStringLiteral("Dados do &fornecedor"), this);
     btnFornecedor->setObjectName(QStringLiteral("btnFornecedor"));
-    btnFornecedor->setToolTip(
-        QStringLiteral("Os dados do fornecedor poderão ser informados em uma próxima versão."));
     btnGravar = new QPushButton(QStringLiteral("&Gravar proposta"), this);
     btnGravar->setObjectName(QStringLiteral("btnGravar"));
     btnImprimir = new QPushButton(QStringLiteral("&Imprimir proposta"), this);
     btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
     btnFechar = new QPushButton(QStringLiteral("&Sair"), this);
     btnFechar->setObjectName(QStringLiteral("btnFechar"));
+    connect(btnFornecedor, &QPushButton::clicked, this, &TfrmProposta::btnFornecedorClick);
     connect(btnGravar, &QPushButton::clicked, this, &TfrmProposta::btnGravarClick);
     connect(btnImprimir, &QPushButton::clicked, this, &TfrmProposta::btnImprimirClick);
     connect(btnFechar, &QPushButton::clicked, this, &QWidget::close);
@@ -341,7 +339,6 @@ void TfrmProposta::FormCreate()
     pnlCabecalho->hide();
     btnGravar->setEnabled(false);
     btnImprimir->setEnabled(false);
-    // The supplier window is not part of this version yet.
     btnFornecedor->setEnabled(false);
     lblLegenda3->hide();
     lblLegenda4->hide();
@@ -396,8 +393,10 @@ void TfrmProposta::edtArquivoPropertiesButtonClick()
 void TfrmProposta::edtArquivoPropertiesChange()
 {
     const bool carregou = proposta.LerArquivoProposta(edtArquivo->text());
-    // A failed load leaves nothing of a proposal behind: nothing to print.
+    // A failed load leaves nothing of a proposal behind: nothing to print
+    // and no supplier to fill in.
     btnImprimir->setEnabled(proposta.Carregada());
+    btnFornecedor->setEnabled(proposta.Carregada());
     if (!carregou)
         return;
     pnlTop->setFixedHeight(kAlturaTopoCarregado);
@@ -405,6 +404,11 @@ void TfrmProposta::edtArquivoPropertiesChange()
     pgProposta->setCurrentWidget(tsLote);
     lblLegenda3->show();
     lblLegenda4->show();
+}
+
+void TfrmProposta::btnFornecedorClick()
+{
+    frmFornecedor->exec();
 }
 
 void TfrmProposta::btnGravarClick()
@@ -463,19 +467,4 @@ void TfrmProposta::grdProdutoExit()
 void TfrmProposta::DataEvent(TDataEvent, TField*)
 {
     lblNumeroLicitacao->setText(proposta.RotuloNumeroLicitacao());
-}
-
-void TfrmProposta::SincronizarLinhaAtual(QTableView* grid, TDataSetModel* model)
-{
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [model](const QModelIndex& current) {
-                TDataSet& table = *model->DataSource().DataSet();
-                if (current.isValid() && current.row() != table.CurrentPosition())
-                    table.SetRecNo(current.row() + 1);
-            });
-    connect(model, &TDataSetModel::currentRowChanged, this, [grid](int row) {
-        const QModelIndex atual = grid->currentIndex();
-        if (row >= 0 && atual.row() != row)
-            grid->setCurrentIndex(grid->model()->index(row, std::max(atual.column(), 0)));
-    });
 }

@@ -69,6 +69,7 @@ public:
 
     void edtArquivoPropertiesButtonClick();
     void edtArquivoPropertiesChange();
+    void btnFornecedorClick();
     void btnGravarClick();
     void btnImprimirClick();
     void tsProdutoShow();
@@ -90,8 +91,6 @@ private:
     void pgPropostaChange(int index);
     // The procurement-number label follows the current header record.
     void DataEvent(TDataEvent event, TField* field) override;
-    // The grid's current row follows the table's, and the other way round.
-    void SincronizarLinhaAtual(QTableView* grid, TDataSetModel* model);
 
     QString arquivoInicial_;
     // Declared after the document, so they let go of its data source first.

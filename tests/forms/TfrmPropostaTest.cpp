@@ -93,6 +93,8 @@ protected:
     Estado EstadoAtual()
     {
         const bool legenda = frm().lblLegenda3->isVisibleTo(&frm()) && frm().lblLegenda4->isVisibleTo(&frm());
+        // The supplier's data and the print go together.
+        EXPECT_EQ(frm().btnFornecedor->isEnabled(), frm().btnImprimir->isEnabled());
         return {frm().pnlTop->height(), legenda, frm().btnImprimir->isEnabled(), frm().btnGravar->isEnabled()};
     }
 
@@ -126,7 +128,6 @@ TEST_F(TfrmPropostaTest, StartsEmptyWithItsLayout)
     EXPECT_EQ(frm().size(), QSize(984, 562));
     EXPECT_EQ(EstadoAtual(), kSemArquivo);
     EXPECT_FALSE(frm().btnFornecedor->isEnabled());
-    EXPECT_FALSE(frm().btnFornecedor->toolTip().isEmpty());
     EXPECT_EQ(frm().pgProposta->currentWidget(), frm().tsLote);
     EXPECT_EQ(frm().focusWidget(), frm().edtArquivo);
     EXPECT_EQ(frm().odArquivo->nameFilters(), (QStringList{"Licitações (*.ovl)", "Todos (*.*)"}));
