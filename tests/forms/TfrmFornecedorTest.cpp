@@ -1,0 +1,234 @@
+#include "CadastroTestSupport.h"
+
+#include "TGrupoOpcoes.h"
+#include "TfrmFornecedor.h"
+#include "TfrmRepresentante.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace {
+
+const QString kAvisoMicroempresa =
+    QStringLiteral("Para obter os benefícios da lei complementar 123/2006, as certidões obrigatórias\n"
+                   "deverão ser entregues junto com a documentação da licitação.");
+
+class TfrmFornecedorTest : public CadastroTest {
+protected:
+    TfrmFornecedor& frm() { return *frmFornecedor; }
+    bool PaginaIIVisivel() { return frm().pgFornecedor->isTabVisible(frm().pgFornecedor->indexOf(frm().tsFornecedor2)); }
+    bool Editavel(QLineEdit* editor) { return !editor->isReadOnly() && (editor->focusPolicy() & Qt::TabFocus); }
+    QStringList RotulosBancarios()
+    {
+        QStringList rotulos;
+        for (const QLabel* rotulo : {frm().lblBanco, frm().lblAgencia, frm().lblNomeAgencia, frm().lblCidadeUFAgencia,
+                                     frm().lblConta, frm().lblDataAberturaConta})
+            rotulos << rotulo->text();
+        return rotulos;
+    }
+};
+
+TEST_F(TfrmFornecedorTest, FirstShowingWithoutAFileStartsANewLegalPerson)
+{
+    Mostrar(frm());
+
+    EXPECT_EQ(frm().windowTitle(), QStringLiteral("Dados do Fornecedor"));
+    EXPECT_EQ(Fornecedor().State(), TDataSetState::dsInsert);
+    EXPECT_EQ(Valor(Fornecedor(), "TIPOPESSOAFORNECEDOR"), QStringLiteral("2"));
+    EXPECT_TRUE(Fornecedor().FieldByName(QStringLiteral("MICROPEQEMPRESA")).IsNull());
+    EXPECT_TRUE(Documento().fornecedor.validacaoAtiva);
+    EXPECT_EQ(frm().rgTipoPessoaFornecedor->ItemIndex(), 1);
+    EXPECT_EQ(frm().rgMicroempresa->ItemIndex(), -1);
+    EXPECT_EQ(frm().lblCNPJ->text(), QStringLiteral("CNPJ *"));
+    EXPECT_EQ(frm().lblInscricaoEstadual->text(), QStringLiteral("Inscrição Estadual"));
+    EXPECT_FALSE(PaginaIIVisivel());
+    EXPECT_EQ(frm().pgFornecedor->currentWidget(), frm().tsFornecedor1);
+    EXPECT_TRUE(frm().btnRepresentante->isEnabled());
+    EXPECT_EQ(frm().focusWidget(), frm().edtNome);
+    EXPECT_TRUE(frm().edtNomeFornecedorII->isReadOnly());
+    // No header: neither validity nor deadline can be given, the account is
+    // optional.
+    EXPECT_FALSE(Editavel(frm().edtValidadeProposta));
+    EXPECT_FALSE(frm().lkUnidadePrazoEntrega->isEnabled());
+    EXPECT_EQ(RotulosBancarios(), (QStringList{"Banco", "Agência", "Nome agência", "Cidade/UF Agência", "Conta",
+                                               "Data de abertura"}));
+    EXPECT_EQ(Lista(frm(), "BANCO")->count(), 174);
+    EXPECT_EQ(Lista(frm(), "CIDADEUF")->maxVisibleItems(), 16);
+    EXPECT_EQ(Lista(frm(), "BANCO")->maxVisibleItems(), 12);
+}
+
+TEST_F(TfrmFornecedorTest, ALoadedNaturalPersonShowsTheSecondTabAndTheClickAloneMovesThePartnersButton)
+{
+    ASSERT_TRUE(frm().btnQuadroSocietario->isEnabled());
+    Carregar(LinhasPessoaFisica());
+
+    // Only the change of the stored type has run.
+    EXPECT_TRUE(PaginaIIVisivel());
+    EXPECT_FALSE(frm().btnRepresentante->isEnabled());
+    EXPECT_FALSE(frm().rgMicroempresa->isEnabled());
+    EXPECT_TRUE(frm().btnQuadroSocietario->isEnabled());
+    EXPECT_EQ(frm().lblCNPJ->text(), QStringLiteral("CPF *"));
+    EXPECT_EQ(frm().lblInscricaoEstadual->text(), QStringLiteral("RG"));
+    for (QLineEdit* editor : {frm().edtInscricaoMunicipal, frm().edtNomeContador, frm().edtTelefoneContador})
+        EXPECT_FALSE(Editavel(editor)) << editor->objectName().toStdString();
+
+    Mostrar(frm());
+    EXPECT_EQ(Fornecedor().State(), TDataSetState::dsEdit);
+    EXPECT_EQ(frm().edtCNPJ->text(), QStringLiteral("529.982.247-25"));
+    EXPECT_EQ(frm().edtNomeFornecedorII->text(), QStringLiteral("Exemplo Comércio Ltda"));
+
+    frm().rgTipoPessoaFornecedor->Item(1)->click();
+    EXPECT_EQ(Valor(Fornecedor(), "TIPOPESSOAFORNECEDOR"), QStringLiteral("2"));
+    EXPECT_FALSE(PaginaIIVisivel());
+    EXPECT_TRUE(frm().btnRepresentante->isEnabled());
+    EXPECT_TRUE(frm().rgMicroempresa->isEnabled());
+    EXPECT_EQ(frm().lblCNPJ->text(), QStringLiteral("CNPJ *"));
+    EXPECT_TRUE(Editavel(frm().edtNomeContador));
+
+    frm().rgTipoPessoaFornecedor->Item(0)->click();
+    EXPECT_FALSE(frm().btnQuadroSocietario->isEnabled());
+    EXPECT_TRUE(PaginaIIVisivel());
+}
+
+TEST_F(TfrmFornecedorTest, HeaderFlagsDecideValidityDeadlineAndBankLabels)
+{
+    const struct {
+        const char *validade, *prazo, *contaBanco;
+        bool validadeEditavel, prazoEditavel, estrelas;
+    } casos[] = {
+        {"0", "0", "0", false, false, false},
+        {"1", "2", "1", true, true, true},
+        {"2", "", "2", true, false, false},
+    };
+    for (const auto& c : casos) {
+        Carregar(LinhasComFlags(QString::fromLatin1(c.validade), QString::fromLatin1(c.prazo),
+                                QString::fromLatin1(c.contaBanco)));
+        Mostrar(frm());
+        const std::string caso = std::string(c.validade) + "/" + c.prazo + "/" + c.contaBanco;
+        EXPECT_EQ(Editavel(frm().edtValidadeProposta), c.validadeEditavel) << caso;
+        EXPECT_EQ(Editavel(frm().edtPrazoEntrega), c.prazoEditavel) << caso;
+        EXPECT_EQ(frm().lkUnidadePrazoEntrega->isEnabled(), c.prazoEditavel) << caso;
+        const QStringList esperados =
+            c.estrelas ? QStringList{"Banco*", "Agência*", "Nome agência*", "Cidade/UF Agência*", "Conta*",
+                                     "Data de abertura*"}
+                       : QStringList{"Banco", "Agência", "Nome agência", "Cidade/UF Agência", "Conta",
+                                     "Data de abertura"};
+        EXPECT_EQ(RotulosBancarios(), esperados) << caso;
+        frm().close();
+    }
+}
+
+TEST_F(TfrmFornecedorTest, AnInvalidNumberIsRefusedAndThePreviousOneKept)
+{
+    const struct {
+        QStringList linhas;
+        const char* digitado;
+        const char* mensagem;
+        const char* anterior;
+    } casos[] = {
+        {LinhasCompletas(), "11222333000180", "CNPJ inválido.", "11222333000181"},
+        {LinhasPessoaFisica(), "52998224724", "CPF inválido.", "52998224725"},
+    };
+    for (const auto& c : casos) {
+        Carregar(c.linhas);
+        Mostrar(frm());
+        script.Expect(MessageKind::Erro, QString::fromUtf8(c.mensagem));
+        Preencher(*frm().edtCNPJ, QString::fromLatin1(c.digitado));
+        EXPECT_EQ(Valor(Fornecedor(), "CNPJ"), QString::fromLatin1(c.anterior)) << c.mensagem;
+        // The editor takes the focus back to be corrected.
+        EXPECT_EQ(frm().focusWidget(), frm().edtCNPJ) << c.mensagem;
+        frm().close();
+    }
+}
+
+TEST_F(TfrmFornecedorTest, TheMicroEnterpriseNoticeComesOnYesOnly)
+{
+    Mostrar(frm());
+    frm().rgMicroempresa->Item(1)->click();
+    EXPECT_EQ(Valor(Fornecedor(), "MICROPEQEMPRESA"), QStringLiteral("0"));
+
+    script.Expect(MessageKind::Informacao, kAvisoMicroempresa);
+    frm().rgMicroempresa->Item(0)->click();
+    EXPECT_EQ(Valor(Fornecedor(), "MICROPEQEMPRESA"), QStringLiteral("1"));
+    EXPECT_TRUE(script.Shown().size() == 1);
+}
+
+TEST_F(TfrmFornecedorTest, EnterWalksTheTabOrderAndShiftEnterWalksBack)
+{
+    Carregar(LinhasComFlags(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")));
+    Mostrar(frm());
+    const QStringList ordem = {
+        "edtNOME", "rgTipoPessoaFornecedor", "edtENDERECO", "edtNUMERO", "edtCOMPLEMENTO", "edtBAIRRO",
+        "lkCIDADEUF", "edtCEP", "edtEMAIL", "edtTELEFONE", "edtFAX", "edtCELULAR", "edtCNPJ",
+        "edtINSCRICAOESTADUAL", "edtINSCRICAOMUNICIPAL", "edtNOMECONTADOR", "edtTELEFONECONTADOR", "lkBANCO",
+        "edtAGENCIA", "edtDIGITOAGENCIA", "edtNOMEAGENCIA", "lkCIDADEUF_AGENCIA", "edtCONTA", "edtDIGITOCONTA",
+        "edtDATAABERTURACONTA", "rgMicroempresa", "edtVALIDADEPROPOSTA", "edtPRAZOENTREGA",
+        "lkUNIDADEPRAZOENTREGA", "pgFornecedor", "btnRepresentante", "btnQuadroSocietario", "btFechar",
+    };
+    QStringList visitados{ControleComFoco()};
+    for (int i = 1; i < ordem.size(); ++i) {
+        Tecla(*QApplication::focusWidget(), Qt::Key_Return);
+        visitados << ControleComFoco();
+    }
+    EXPECT_EQ(visitados.join(u' ').toStdString(), ordem.join(u' ').toStdString());
+
+    Tecla(*QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(ControleComFoco(), QStringLiteral("btnQuadroSocietario"));
+}
+
+TEST_F(TfrmFornecedorTest, ClosingKeepsThePendingRowAndEnablesSavingOnlyAfterAChange)
+{
+    Carregar(LinhasCompletas());
+    Mostrar(frm());
+    frm().close();
+    EXPECT_FALSE(Principal().btnGravar->isEnabled());
+
+    Mostrar(frm());
+    Digitar(*frm().edtNome, QStringLiteral(" ME"));
+    // Closing stores what is being typed.
+    frm().btFechar->click();
+    EXPECT_FALSE(frm().isVisible());
+    EXPECT_TRUE(Principal().btnGravar->isEnabled());
+    EXPECT_EQ(Fornecedor().State(), TDataSetState::dsEdit);
+    EXPECT_EQ(Valor(Fornecedor(), "NOME"), QStringLiteral("Exemplo Comércio Ltda ME"));
+
+    // The next showing goes on with the same pending row.
+    Mostrar(frm());
+    EXPECT_EQ(frm().edtNome->text(), QStringLiteral("Exemplo Comércio Ltda ME"));
+}
+
+TEST_F(TfrmFornecedorTest, TheRepresentativesCityFillsCityAndStateAndClearingEmptiesThem)
+{
+    Carregar(LinhasCompletas());
+    Mostrar(frm());
+    Mostrar(*frmRepresentante);
+    EXPECT_EQ(frmRepresentante->windowTitle(), QStringLiteral("Representante"));
+    EXPECT_EQ(frmRepresentante->focusWidget(), frmRepresentante->edtNome);
+
+    Preencher(*frmRepresentante->lkCidadeUF, QStringLiteral("sao paulo"));
+    EXPECT_EQ(Valor(Fornecedor(), "CIDADEUF_REPRESENTANTE"), QStringLiteral("São Paulo - SP"));
+    EXPECT_EQ(Valor(Fornecedor(), "CIDADEREPRESENTANTE"), QStringLiteral("São Paulo"));
+    EXPECT_EQ(Valor(Fornecedor(), "UFREPRESENTANTE"), QStringLiteral("SP"));
+
+    Preencher(*frmRepresentante->lkCidadeUF, QString());
+    EXPECT_TRUE(Fornecedor().FieldByName(QStringLiteral("CIDADEUF_REPRESENTANTE")).IsNull());
+    EXPECT_EQ(Valor(Fornecedor(), "CIDADEREPRESENTANTE"), QString());
+    EXPECT_EQ(Valor(Fornecedor(), "UFREPRESENTANTE"), QString());
+}
+
+TEST_F(TfrmFornecedorTest, TheRepresentativesCpfIsCheckedWhenStored)
+{
+    Carregar(LinhasCompletas());
+    Mostrar(frm());
+    Mostrar(*frmRepresentante);
+    QLineEdit* cpf = Editor(*frmRepresentante, "CPFREPRESENTANTE");
+    script.Expect(MessageKind::Erro, QStringLiteral("CPF inválido."));
+    Preencher(*cpf, QStringLiteral("11144477736"));
+    EXPECT_EQ(Valor(Fornecedor(), "CPFREPRESENTANTE"), QStringLiteral("11144477735"));
+    Preencher(*cpf, QString());
+    EXPECT_EQ(Valor(Fornecedor(), "CPFREPRESENTANTE"), QString());
+}
+
+} // namespace
