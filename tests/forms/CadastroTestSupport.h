@@ -79,6 +79,8 @@ protected:
     // fills a form. In a list, the search's suggestions are closed first.
     static void Preencher(QWidget& editor, const QString& texto)
     {
+        // A closed popup does not give the activation back here.
+        QApplication::setActiveWindow(editor.window());
         editor.setFocus();
         if (auto* linha = qobject_cast<QLineEdit*>(&editor))
             linha->selectAll();

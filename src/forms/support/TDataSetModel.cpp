@@ -161,7 +161,10 @@ void SincronizarLinhaAtual(QTableView& grid, TDataSetModel& model)
     QObject::connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, &model,
                      [&model](const QModelIndex& current) {
                          TDataSet& table = *model.DataSource().DataSet();
-                         if (current.isValid() && current.row() != table.CurrentPosition())
+                         // A new row is not in the grid: choosing the row that was
+                         // current before it leaves the new one too.
+                         const bool inserindo = table.State() == TDataSetState::dsInsert;
+                         if (current.isValid() && (current.row() != table.CurrentPosition() || inserindo))
                              table.SetRecNo(current.row() + 1);
                      });
     QObject::connect(&model, &TDataSetModel::currentRowChanged, &grid, [&grid](int row) {

@@ -36,7 +36,9 @@ bool TNavegacaoPorEnter::eventFilter(QObject* watched, QEvent* event)
     if (!enter || outras != Qt::NoModifier || !watched->isWidgetType())
         return false;
     const auto* controle = static_cast<QWidget*>(watched);
-    if (controle->window() != &janela_ || GuardaOEnter(*controle))
+    // A key the focused control ignored travels on to its parents: it was
+    // the control's to keep.
+    if (controle != QApplication::focusWidget() || controle->window() != &janela_ || GuardaOEnter(*controle))
         return false;
     // The window moves the focus on Tab before its controls see it.
     const bool voltar = tecla->modifiers() & Qt::ShiftModifier;
