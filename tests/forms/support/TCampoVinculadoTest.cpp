@@ -27,6 +27,7 @@ std::unique_ptr<TDataSet> NovaTabela()
     table->AddField(QStringLiteral("NOME"), TFieldType::ftWideString, 10);
     table->AddField(QStringLiteral("NUMERO"), TFieldType::ftInteger);
     table->AddField(QStringLiteral("CNPJ"), TFieldType::ftWideString, 20).SetEditMask(kCnpjMask);
+    table->AddField(QStringLiteral("DATA"), TFieldType::ftDate);
     table->Open();
     return table;
 }
@@ -194,6 +195,27 @@ TEST_F(TCampoVinculadoTest, ARuleThatWarnsRefusesSilently)
     EXPECT_EQ(Campo("NOME").AsString(), QStringLiteral("ANA"));
     EXPECT_EQ(editor->text(), QStringLiteral("ANA"));
     EXPECT_TRUE(editor->hasFocus());
+}
+
+TEST_F(TCampoVinculadoTest, ADateIsTypedAsDayMonthYearAndABlankDateEmptiesTheField)
+{
+    const auto campo = Vincular("DATA");
+    EXPECT_EQ(editor->inputMask(), QStringLiteral("00/00/0000"));
+    DigitarESair(QStringLiteral("05032010"));
+    EXPECT_EQ(Campo("DATA").AsDate(), QDate(2010, 3, 5));
+    EXPECT_EQ(editor->text(), QStringLiteral("05/03/2010"));
+
+    editor->setFocus();
+    editor->selectAll();
+    Tecla(*editor, Qt::Key_Delete);
+    outro->setFocus();
+    EXPECT_TRUE(Campo("DATA").IsNull());
+}
+
+TEST_F(TCampoVinculadoTest, TheEditorTakesNoMoreThanTheFieldKeeps)
+{
+    const auto campo = Vincular("NOME");
+    EXPECT_EQ(editor->maxLength(), 10);
 }
 
 TEST_F(TCampoVinculadoTest, TranslatesOurMasksToQts)

@@ -78,6 +78,17 @@ TEST_F(TDataSetModelTest, HeadersTakeTheGivenCaptionOrTheFieldsLabel)
         EXPECT_EQ(model.headerData(column, Qt::Horizontal).toString(), caption) << column;
 }
 
+TEST_F(TDataSetModelTest, AColumnWhoseFieldTheTableLacksStaysEmpty)
+{
+    TDataSetModel lista(proposta.dsProdutos, {{QStringLiteral("ITEM"), {}, false, {}},
+                                              {QStringLiteral("DATASAIDA"), QStringLiteral("Data saída"), true, {}}});
+    EXPECT_EQ(lista.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Data saída"));
+    EXPECT_EQ(lista.index(0, 0).data().toString(), QStringLiteral("001"));
+    EXPECT_FALSE(lista.index(0, 1).data().isValid());
+    EXPECT_FALSE(lista.flags(lista.index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(lista.setData(lista.index(0, 1), QStringLiteral("01/01/2020")));
+}
+
 TEST_F(TDataSetModelTest, RowsFollowTheLotFilterWithAResetEachTime)
 {
     // Through the window's data source and through one of the model's own.
