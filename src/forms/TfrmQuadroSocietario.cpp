@@ -224,6 +224,7 @@ void TfrmQuadroSocietario::CriarLista()
     grdSocios->setSelectionMode(QAbstractItemView::SingleSelection);
     grdSocios->verticalHeader()->setDefaultSectionSize(22);
     grdSocios->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    grdSocios->horizontalHeader()->setStretchLastSection(true);
     grdSocios->setColumnWidth(0, 140);
     grdSocios->setColumnWidth(1, 400);
     grdSocios->setColumnWidth(2, 100);

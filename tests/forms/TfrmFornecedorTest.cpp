@@ -1,7 +1,9 @@
 #include "CadastroTestSupport.h"
 
 #include "TGrupoOpcoes.h"
+#include "TfrmDetalheProduto.h"
 #include "TfrmFornecedor.h"
+#include "TfrmQuadroSocietario.h"
 #include "TfrmRepresentante.h"
 
 #include <QLabel>
@@ -54,7 +56,12 @@ TEST_F(TfrmFornecedorTest, FirstShowingWithoutAFileStartsANewLegalPerson)
     EXPECT_FALSE(frm().lkUnidadePrazoEntrega->isEnabled());
     EXPECT_EQ(RotulosBancarios(), (QStringList{"Banco", "Agência", "Nome agência", "Cidade/UF Agência", "Conta",
                                                "Data de abertura"}));
+    // Banks by code, cities as the user's language orders them.
     EXPECT_EQ(Lista(frm(), "BANCO")->count(), 174);
+    EXPECT_EQ(Lista(frm(), "BANCO")->itemText(0), QStringLiteral("1 - BB"));
+    EXPECT_EQ(Lista(frm(), "CIDADEUF")->count(), 5565);
+    EXPECT_EQ(Lista(frm(), "CIDADEUF")->itemText(0), QStringLiteral("Abadia de Goiás - GO"));
+    EXPECT_EQ(Lista(frm(), "CIDADEUF")->itemText(1), QStringLiteral("Abadia dos Dourados - MG"));
     EXPECT_EQ(Lista(frm(), "CIDADEUF")->maxVisibleItems(), 16);
     EXPECT_EQ(Lista(frm(), "BANCO")->maxVisibleItems(), 12);
 }
@@ -229,6 +236,20 @@ TEST_F(TfrmFornecedorTest, TheRepresentativesCpfIsCheckedWhenStored)
     EXPECT_EQ(Valor(Fornecedor(), "CPFREPRESENTANTE"), QStringLiteral("11144477735"));
     Preencher(*cpf, QString());
     EXPECT_EQ(Valor(Fornecedor(), "CPFREPRESENTANTE"), QString());
+}
+
+TEST(TJanelas, CreatesTheFiveWindowsOnceAndLetsGoOfThemTogether)
+{
+    {
+        const TJanelas janelas;
+        EXPECT_EQ(frmProposta, &janelas.Proposta());
+        for (const QWidget* janela : std::initializer_list<const QWidget*>{
+                 frmDetalheProduto, frmFornecedor, frmRepresentante, frmQuadroSocietario})
+            EXPECT_NE(janela, nullptr);
+    }
+    for (const QWidget* janela : std::initializer_list<const QWidget*>{
+             frmProposta, frmDetalheProduto, frmFornecedor, frmRepresentante, frmQuadroSocietario})
+        EXPECT_EQ(janela, nullptr);
 }
 
 } // namespace
