@@ -1,5 +1,6 @@
 #include "TfrmFornecedor.h"
 
+#include "ApresentacaoTipoPessoa.h"
 #include "Formulario.h"
 #include "Messages.h"
 #include "SetIsInformation.h"
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -227,13 +227,7 @@ QWidget* TfrmFornecedor::CriarFornecedorI()
     conteudo->addLayout(rodape);
     conteudo->addStretch();
 
-    auto* layout = new QVBoxLayout(pagina);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* margens = new QVBoxLayout;
-    margens->setContentsMargins(8, 8, 8, 4);
-    margens->addLayout(conteudo);
-    layout->addLayout(margens, 1);
-    layout->addWidget(BarraCamposObrigatorios());
+    MontarPaginaDeCadastro(*pagina, conteudo);
     pagina->setFixedWidth(800);
 
     DefinirOrdemDeTab({edtNome, rgTipoPessoaFornecedor, endereco, numero, complemento, bairro, cidade, cep, email,
@@ -340,13 +334,7 @@ QWidget* TfrmFornecedor::CriarFornecedorII()
     conteudo->addWidget(grpRg);
     conteudo->addWidget(grpCnh);
     conteudo->addStretch();
-    auto* layout = new QVBoxLayout(pagina);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* margens = new QVBoxLayout;
-    margens->setContentsMargins(8, 8, 8, 4);
-    margens->addLayout(conteudo);
-    layout->addLayout(margens, 1);
-    layout->addWidget(BarraCamposObrigatorios());
+    MontarPaginaDeCadastro(*pagina, conteudo);
 
     DefinirOrdemDeTab({sexo, titulo, digito, zona, secao, emissor, estado, emissao, cnh, primeira, emissaoCnh,
                        validade, modelo, edtNomeFornecedorII});
@@ -399,13 +387,9 @@ void TfrmFornecedor::FormShow()
 
 void TfrmFornecedor::ApresentarTipoPessoa(bool pessoaFisica)
 {
-    cadastro_.mdFornecedor.FieldByName(QStringLiteral("CNPJ"))
-        .SetEditMask((pessoaFisica ? kMascaraCpf : kMascaraCnpj).toString());
-    vinculoCNPJ_->Mostrar();
-    lblCNPJ->setText(pessoaFisica ? QStringLiteral("CPF *") : QStringLiteral("CNPJ *"));
-    lblInscricaoEstadual->setText(pessoaFisica ? QStringLiteral("RG") : QStringLiteral("Inscrição Estadual"));
-    for (QLineEdit* editor : {edtInscricaoMunicipal, edtNomeContador, edtTelefoneContador})
-        SetIsInformation(editor, pessoaFisica);
+    TrocarMascaraCpfCnpj(*vinculoCNPJ_, pessoaFisica);
+    ApresentarRotulosTipoPessoa(*lblCNPJ, *lblInscricaoEstadual,
+                                {edtInscricaoMunicipal, edtNomeContador, edtTelefoneContador}, pessoaFisica);
     pgFornecedor->setTabVisible(pgFornecedor->indexOf(tsFornecedor2), pessoaFisica);
     btnRepresentante->setEnabled(!pessoaFisica);
 }

@@ -1,5 +1,6 @@
 #include "TfrmQuadroSocietario.h"
 
+#include "ApresentacaoTipoPessoa.h"
 #include "Formulario.h"
 #include "GravarPelaTela.h"
 #include "Messages.h"
@@ -322,15 +323,10 @@ void TfrmQuadroSocietario::rgTipoPessoaSocioClick()
 
 void TfrmQuadroSocietario::ApresentarTipoPessoa(bool pessoaFisica, bool trocarMascara)
 {
-    if (trocarMascara) {
-        cadastro_.mdQuadroSocietario.FieldByName(QStringLiteral("CNPJ"))
-            .SetEditMask((pessoaFisica ? kMascaraCpf : kMascaraCnpj).toString());
-        vinculoCNPJ_->Mostrar();
-    }
-    lblCNPJ->setText(pessoaFisica ? QStringLiteral("CPF *") : QStringLiteral("CNPJ *"));
-    lblInscricaoEstadual->setText(pessoaFisica ? QStringLiteral("RG") : QStringLiteral("Inscrição Estadual"));
-    for (QLineEdit* editor : {edtInscricaoMunicipal, edtNomeContador, edtTelefoneContador})
-        SetIsInformation(editor, pessoaFisica);
+    if (trocarMascara)
+        TrocarMascaraCpfCnpj(*vinculoCNPJ_, pessoaFisica);
+    ApresentarRotulosTipoPessoa(*lblCNPJ, *lblInscricaoEstadual,
+                                {edtInscricaoMunicipal, edtNomeContador, edtTelefoneContador}, pessoaFisica);
 }
 
 void TfrmQuadroSocietario::TipoENumeroPorEstado()

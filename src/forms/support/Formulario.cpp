@@ -74,6 +74,17 @@ QStatusBar* BarraCamposObrigatorios()
     return barra;
 }
 
+void MontarPaginaDeCadastro(QWidget& pagina, QLayout* conteudo)
+{
+    auto* layout = new QVBoxLayout(&pagina);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* margens = new QVBoxLayout;
+    margens->setContentsMargins(8, 8, 8, 4);
+    margens->addLayout(conteudo);
+    layout->addLayout(margens, 1);
+    layout->addWidget(BarraCamposObrigatorios());
+}
+
 void DefinirOrdemDeTab(std::initializer_list<QWidget*> controles)
 {
     std::vector<QWidget*> ordem;

@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QObject;
 class QStatusBar;
@@ -37,6 +38,10 @@ QWidget* Rotulado(const QString& texto, QWidget* editor);
 
 // The status bar of a registration window: "* campos obrigatórios".
 QStatusBar* BarraCamposObrigatorios();
+
+// A tab of a registration window: its content, with margins, over that
+// status bar.
+void MontarPaginaDeCadastro(QWidget& pagina, QLayout* conteudo);
 
 // Tab (and Enter) visits the controls in this order; a radio group is one
 // stop.
