@@ -1,10 +1,13 @@
-// The main window on a 100,000-item bid file, headless: opening the file
-// until the lots page is painted, switching to another lot's items, and
-// posting a price with the lot total. Each is timed through the real window.
+// The windows on a 100,000-item bid file, headless: creating the five
+// windows of a run, opening the file until the lots page is painted,
+// switching to another lot's items, posting a price with the lot total, and
+// showing the supplier window. Each is timed through the real windows.
 
 #include "LicitacaoSintetica.h"
 #include "Messages.h"
 #include "TDataSetModel.h"
+#include "TJanelas.h"
+#include "TfrmFornecedor.h"
 #include "TfrmProposta.h"
 
 #include <QApplication>
@@ -45,6 +48,16 @@ std::unique_ptr<TfrmProposta> JanelaAberta()
     Pintar();
     return janela;
 }
+
+void BM_CriarJanelas(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TJanelas janelas;
+        janelas.Proposta().show();
+        Pintar();
+    }
+}
+BENCHMARK(BM_CriarJanelas)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_AbrirArquivo(benchmark::State& state)
 {
@@ -92,6 +105,20 @@ void BM_GravarPreco(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GravarPreco)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+void BM_MostrarFornecedor(benchmark::State& state)
+{
+    TJanelas janelas;
+    janelas.Proposta().show();
+    janelas.Proposta().edtArquivo->setText(Arquivo());
+    Pintar();
+    for (auto _ : state) {
+        frmFornecedor->show();
+        Pintar();
+        frmFornecedor->close();
+    }
+}
+BENCHMARK(BM_MostrarFornecedor)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
