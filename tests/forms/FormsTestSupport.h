@@ -8,13 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
-
-// Failures show texts as texts.
-inline void PrintTo(const QString& texto, std::ostream* os)
-{
-    *os << '"' << texto.toStdString() << '"';
-}
 
 // Answers the modal window that the code under test is about to open, from
 // inside that window's own event loop.
