@@ -173,6 +173,19 @@ TEST_F(TfrmQuadroSocietarioTest, ALegalPersonPartnerIsListedWithItsCnpjAndPartne
     EXPECT_EQ(frm().edtCNPJ->text(), QStringLiteral("529.982.247-25"));
 }
 
+TEST_F(TfrmQuadroSocietarioTest, RereadingPostsAChangedPartnerWithoutRegisteringItsNumberAndDropsABlankOne)
+{
+    frm().acLer->trigger();
+    EXPECT_EQ(Socios().State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(NomesNaLista(), (QStringList{"Maria Exemplo"}));
+
+    frm().acIncluir->trigger();
+    PreencherSocio(QStringLiteral("Bruno"), kCpfValido);
+    frm().acLer->trigger();
+    EXPECT_EQ(NomesNaLista(), (QStringList{"Bruno", "Maria Exemplo"}));
+    EXPECT_EQ(Cadastro().cnpjSociosCadastrados.IndexOf(kCpfValido), -1);
+}
+
 TEST_F(TfrmQuadroSocietarioTest, ClosingWithChangesAsksAndYesDropsThem)
 {
     Preencher(*Editor(frm(), "NOME"), QStringLiteral("Carla"));
