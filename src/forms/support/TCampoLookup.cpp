@@ -45,9 +45,8 @@ public:
 TCampoLookup::TCampoLookup(QComboBox& combo, TDataSource& dataSource, QString fieldName, TDataSet& lookupTable,
                            QString keyField, QString shownField, QObject* parent)
     : QObject(parent),
+      TVinculoCampo(dataSource, std::move(fieldName)),
       combo_(&combo),
-      dataSource_(dataSource),
-      fieldName_(std::move(fieldName)),
       lookupTable_(lookupTable),
       keyField_(std::move(keyField)),
       shownField_(std::move(shownField))
@@ -61,25 +60,13 @@ TCampoLookup::TCampoLookup(QComboBox& combo, TDataSource& dataSource, QString fi
     completer->setCompletionMode(QCompleter::PopupCompletion);
     combo.setCompleter(completer);
     Recarregar();
-    dataSource_.AddLink(this);
     connect(&combo, &QComboBox::activated, this, &TCampoLookup::Escolher);
     connect(combo.lineEdit(), &QLineEdit::editingFinished, this, &TCampoLookup::TerminarDigitacao);
-}
-
-TCampoLookup::~TCampoLookup()
-{
-    dataSource_.RemoveLink(this);
 }
 
 QCompleter* TCampoLookup::Completer() const
 {
     return combo_ ? combo_->completer() : nullptr;
-}
-
-TField* TCampoLookup::Field() const
-{
-    TDataSet* table = dataSource_.DataSet();
-    return table ? &table->FieldByName(fieldName_) : nullptr;
 }
 
 void TCampoLookup::SetMaxVisibleItems(int rows)
@@ -130,13 +117,6 @@ bool TCampoLookup::Escolher(int index)
 bool TCampoLookup::Limpar()
 {
     return Gravar(QString());
-}
-
-void TCampoLookup::DataEvent(TDataEvent event, TField* field)
-{
-    if (event == TDataEvent::deFieldChange && field != Field())
-        return;
-    Mostrar();
 }
 
 bool TCampoLookup::Gravar(const QString& chave)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataSource.h"
+#include "TVinculoCampo.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -25,22 +25,15 @@ class QCompleter;
 // The combo may be destroyed first; the data source must outlive the
 // binding, the table need not. The lookup table is read on construction and
 // by Recarregar only.
-class TCampoLookup : public QObject, private TDataLink {
+class TCampoLookup : public QObject, public TVinculoCampo {
     Q_OBJECT
 
 public:
     TCampoLookup(QComboBox& combo, TDataSource& dataSource, QString fieldName, TDataSet& lookupTable,
                  QString keyField, QString shownField, QObject* parent = nullptr);
-    ~TCampoLookup() override;
-    TCampoLookup(const TCampoLookup&) = delete;
-    TCampoLookup& operator=(const TCampoLookup&) = delete;
 
     QComboBox* Combo() const { return combo_; }
     QCompleter* Completer() const;
-    const QString& FieldName() const { return fieldName_; }
-    // The bound field in the table the data source shows now; nullptr when
-    // it shows none.
-    TField* Field() const;
 
     // Rows shown at once, by the list and by the search suggestions.
     void SetMaxVisibleItems(int rows);
@@ -54,18 +47,15 @@ public:
     bool Limpar();
 
 private:
-    void DataEvent(TDataEvent event, TField* field) override;
     // An empty key clears the field.
     bool Gravar(const QString& chave);
     // Chooses the first item the typed text starts, or clears the field for
     // an empty text.
     void TerminarDigitacao();
     // Shows the item of the field's key, or nothing.
-    void Mostrar();
+    void Mostrar() override;
 
     QPointer<QComboBox> combo_;
-    TDataSource& dataSource_;
-    QString fieldName_;
     TDataSet& lookupTable_;
     QString keyField_;
     QString shownField_;

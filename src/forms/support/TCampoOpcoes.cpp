@@ -6,25 +6,12 @@
 TCampoOpcoes::TCampoOpcoes(TGrupoOpcoes& grupo, TDataSource& dataSource, QString fieldName, QStringList valores,
                            QObject* parent)
     : QObject(parent),
+      TVinculoCampo(dataSource, std::move(fieldName)),
       grupo_(&grupo),
-      dataSource_(dataSource),
-      fieldName_(std::move(fieldName)),
       valores_(std::move(valores))
 {
     Mostrar();
-    dataSource_.AddLink(this);
     connect(&grupo, &TGrupoOpcoes::Clicked, this, &TCampoOpcoes::Escolher);
-}
-
-TCampoOpcoes::~TCampoOpcoes()
-{
-    dataSource_.RemoveLink(this);
-}
-
-TField* TCampoOpcoes::Field() const
-{
-    TDataSet* table = dataSource_.DataSet();
-    return table ? &table->FieldByName(fieldName_) : nullptr;
 }
 
 void TCampoOpcoes::Escolher(int index)
@@ -36,13 +23,6 @@ void TCampoOpcoes::Escolher(int index)
             field->SetAsString(valores_.at(index));
         });
     }
-    Mostrar();
-}
-
-void TCampoOpcoes::DataEvent(TDataEvent event, TField* field)
-{
-    if (event == TDataEvent::deFieldChange && field != Field())
-        return;
     Mostrar();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataSource.h"
+#include "TVinculoCampo.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,28 +14,19 @@ class TGrupoOpcoes;
 // putting the table in edit state; a refused value is put back. Handlers of
 // the group's Clicked connected after the binding see the value stored.
 // The group may be destroyed first; the data source must outlive the binding.
-class TCampoOpcoes : public QObject, private TDataLink {
+class TCampoOpcoes : public QObject, public TVinculoCampo {
     Q_OBJECT
 
 public:
     TCampoOpcoes(TGrupoOpcoes& grupo, TDataSource& dataSource, QString fieldName, QStringList valores,
                  QObject* parent = nullptr);
-    ~TCampoOpcoes() override;
-    TCampoOpcoes(const TCampoOpcoes&) = delete;
-    TCampoOpcoes& operator=(const TCampoOpcoes&) = delete;
 
     TGrupoOpcoes* Grupo() const { return grupo_; }
-    // The bound field in the table the data source shows now; nullptr when
-    // it shows none.
-    TField* Field() const;
 
 private:
-    void DataEvent(TDataEvent event, TField* field) override;
     void Escolher(int index);
-    void Mostrar();
+    void Mostrar() override;
 
     QPointer<TGrupoOpcoes> grupo_;
-    TDataSource& dataSource_;
-    QString fieldName_;
     QStringList valores_;
 };

@@ -45,23 +45,11 @@ QString MascaraDoEditor(const TField& field)
 } // namespace
 
 TCampoVinculado::TCampoVinculado(QLineEdit& editor, TDataSource& dataSource, QString fieldName, QObject* parent)
-    : QObject(parent), editor_(&editor), dataSource_(dataSource), fieldName_(std::move(fieldName))
+    : QObject(parent), TVinculoCampo(dataSource, std::move(fieldName)), editor_(&editor)
 {
     Mostrar();
-    dataSource_.AddLink(this);
     editor.installEventFilter(this);
     connect(&editor, &QLineEdit::editingFinished, this, &TCampoVinculado::Gravar);
-}
-
-TCampoVinculado::~TCampoVinculado()
-{
-    dataSource_.RemoveLink(this);
-}
-
-TField* TCampoVinculado::Field() const
-{
-    TDataSet* table = dataSource_.DataSet();
-    return table ? &table->FieldByName(fieldName_) : nullptr;
 }
 
 void TCampoVinculado::SetSomenteLeitura(bool somenteLeitura)
@@ -112,13 +100,6 @@ bool TCampoVinculado::eventFilter(QObject* watched, QEvent* event)
             Gravar();
     }
     return QObject::eventFilter(watched, event);
-}
-
-void TCampoVinculado::DataEvent(TDataEvent event, TField* field)
-{
-    if (event == TDataEvent::deFieldChange && field != Field())
-        return;
-    Mostrar();
 }
 
 void TCampoVinculado::Mostrar()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataSource.h"
+#include "TVinculoCampo.h"
 
 #include <QLineEdit>
 #include <QObject>
@@ -18,20 +18,13 @@ QString QtInputMask(const QString& editMask);
 // edit state. A refused value is put back and the focus stays in the editor.
 // The editor may be destroyed first; the data source must outlive the
 // binding, the table need not.
-class TCampoVinculado : public QObject, private TDataLink {
+class TCampoVinculado : public QObject, public TVinculoCampo {
     Q_OBJECT
 
 public:
     TCampoVinculado(QLineEdit& editor, TDataSource& dataSource, QString fieldName, QObject* parent = nullptr);
-    ~TCampoVinculado() override;
-    TCampoVinculado(const TCampoVinculado&) = delete;
-    TCampoVinculado& operator=(const TCampoVinculado&) = delete;
 
     QLineEdit* Editor() const { return editor_; }
-    const QString& FieldName() const { return fieldName_; }
-    // The bound field in the table the data source shows now; nullptr when
-    // it shows none.
-    TField* Field() const;
 
     bool SomenteLeitura() const { return somenteLeitura_; }
     void SetSomenteLeitura(bool somenteLeitura);
@@ -40,19 +33,16 @@ public:
     bool Gravar();
     // Shows the field's value in the form the editor's focus calls for;
     // also after the field's edit mask changed.
-    void Mostrar();
+    void Mostrar() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void DataEvent(TDataEvent event, TField* field) override;
     // The editor's text as the field stores it.
     QString TextoDigitado() const;
 
     QPointer<QLineEdit> editor_;
-    TDataSource& dataSource_;
-    QString fieldName_;
     // The mask the editor was given, so a table with another mask is seen.
     QString editMask_;
     bool somenteLeitura_ = false;
