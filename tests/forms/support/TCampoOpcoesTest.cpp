@@ -22,10 +22,10 @@ protected:
         table.AddField(QStringLiteral("TIPO"), TFieldType::ftInteger);
         table.AddField(QStringLiteral("MICRO"), TFieldType::ftBoolean);
         table.Open();
-        for (const QVariant& tipo : {QVariant(2), QVariant(), QVariant(7)}) {
+        for (const QVariant& valor : {QVariant(2), QVariant(), QVariant(7)}) {
             table.Append();
-            table.FieldByName(QStringLiteral("TIPO")).SetValue(tipo);
-            if (tipo == QVariant(2))
+            table.FieldByName(QStringLiteral("TIPO")).SetValue(valor);
+            if (valor == QVariant(2))
                 table.FieldByName(QStringLiteral("MICRO")).SetAsBoolean(true);
             table.Post();
         }
