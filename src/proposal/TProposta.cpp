@@ -61,6 +61,21 @@ bool FlagLigada(const QVariant& valor)
     return TryStrToBool(valor.toString(), ligada) && ligada;
 }
 
+// Runs the save's checks; false when one refused. A warning has told the
+// user already; any other error is told here.
+template <class Conferencia>
+bool MostrandoRecusa(Conferencia conferir)
+{
+    try {
+        return conferir();
+    } catch (const EAbort&) {
+        return false;
+    } catch (const Exception& e) {
+        MsgAviso(e.Message());
+        return false;
+    }
+}
+
 } // namespace
 
 TProposta::TProposta() : fornecedor(mdHeader, [this] { SetAlterada(true); })
@@ -400,32 +415,20 @@ bool TProposta::ConferirAntesDeGravar()
 
 bool TProposta::Verificar()
 {
-    try {
+    return MostrandoRecusa([this] {
         if (!ConferirAntesDeGravar())
             return false;
         DesligarFiltroProdutos();
         VerificarLotesSemPreco();
         ReligarFiltroProdutos();
         return true;
-    } catch (const EAbort&) {
-        return false;
-    } catch (const Exception& e) {
-        MsgAviso(e.Message());
-        return false;
-    }
+    });
 }
 
 bool TProposta::Gravar(const QString& fileName)
 {
-    try {
-        if (!ConferirAntesDeGravar())
-            return false;
-    } catch (const EAbort&) {
+    if (!MostrandoRecusa([this] { return ConferirAntesDeGravar(); }))
         return false;
-    } catch (const Exception& e) {
-        MsgAviso(e.Message());
-        return false;
-    }
 
     // The new content goes to a file beside the old one, which it replaces
     // only once it is complete.
