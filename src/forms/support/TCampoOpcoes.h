@@ -21,8 +21,6 @@ public:
     TCampoOpcoes(TGrupoOpcoes& grupo, TDataSource& dataSource, QString fieldName, QStringList valores,
                  QObject* parent = nullptr);
 
-    TGrupoOpcoes* Grupo() const { return grupo_; }
-
 private:
     void Escolher(int index);
     void Mostrar() override;

@@ -17,7 +17,6 @@ class TGrupoOpcoes : public QGroupBox {
 public:
     TGrupoOpcoes(const QString& titulo, const QStringList& itens, int colunas, QWidget* parent = nullptr);
 
-    int Count() const { return static_cast<int>(itens_.size()); }
     QRadioButton* Item(int index) const { return itens_.value(index); }
     const QList<QRadioButton*>& Itens() const { return itens_; }
 
