@@ -5,6 +5,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -63,6 +64,53 @@ private:
     TDataSet& dataSet_;
 };
 
+// Marks a rule of the table as running. A validate or before-post rule also
+// freezes its row: nothing else may write to it until the rule returns.
+class TDataSet::RuleScope {
+public:
+    explicit RuleScope(TDataSet& dataSet, bool freezesRow = false) : dataSet_(dataSet), freezesRow_(freezesRow)
+    {
+        ++dataSet_.rulesRunning_;
+        dataSet_.rowFrozen_ += freezesRow_ ? 1 : 0;
+    }
+    ~RuleScope()
+    {
+        --dataSet_.rulesRunning_;
+        dataSet_.rowFrozen_ -= freezesRow_ ? 1 : 0;
+    }
+    RuleScope(const RuleScope&) = delete;
+    RuleScope& operator=(const RuleScope&) = delete;
+
+private:
+    TDataSet& dataSet_;
+    bool freezesRow_;
+};
+
+// While a validate rule looks at a value under test, a view reading the row
+// being edited is shown the value accepted before it.
+class TDataSet::AcceptedValueScope {
+public:
+    AcceptedValueScope(TDataSet& dataSet, int row)
+        : cell_(dataSet.validatingField_ >= 0 && row == kEditBuffer ? &dataSet.editBuffer_[static_cast<size_t>(dataSet.validatingField_)]
+                                                                  : nullptr),
+          accepted_(dataSet.acceptedValue_)
+    {
+        if (cell_)
+            cell_->swap(*accepted_);
+    }
+    ~AcceptedValueScope()
+    {
+        if (cell_)
+            cell_->swap(*accepted_);
+    }
+    AcceptedValueScope(const AcceptedValueScope&) = delete;
+    AcceptedValueScope& operator=(const AcceptedValueScope&) = delete;
+
+private:
+    QVariant* cell_;
+    QVariant* accepted_;
+};
+
 TDataSet::TDataSet(QString name) : name_(std::move(name)) {}
 
 TDataSet::~TDataSet()
@@ -114,6 +162,7 @@ void TDataSet::Close()
 {
     if (!Active())
         return;
+    CheckNoRuleRunning();
     editBuffer_.reset();
     modified_ = false;
     rows_.clear();
@@ -134,6 +183,14 @@ void TDataSet::CheckActive() const
 {
     if (!Active())
         throw EDatabaseError(QStringLiteral("A tabela %1 não está aberta.").arg(name_));
+}
+
+// The rule that runs has told the user, or is asking: whatever a view does
+// meanwhile must not act on its row.
+void TDataSet::CheckNoRuleRunning() const
+{
+    if (rulesRunning_ > 0)
+        Abort();
 }
 
 // ---- what the fields see ----
@@ -208,21 +265,34 @@ void TDataSet::WriteCell(TField& field, QVariant converted)
         ActiveRecord()[field.Index()] = std::move(converted);
         return;
     }
+    if (rowFrozen_ > 0)
+        Abort();
     CheckEditing(field);
     const size_t index = static_cast<size_t>(field.Index());
     QVariant previous = std::exchange(editBuffer_[index], std::move(converted));
     if (field.OnValidate) {
         try {
+            const RuleScope rule(*this, true);
+            validatingField_ = field.Index();
+            acceptedValue_ = &previous;
+            const auto validated = qScopeGuard([this] {
+                validatingField_ = -1;
+                acceptedValue_ = nullptr;
+            });
             field.OnValidate(field);
         } catch (...) {
             editBuffer_[index] = std::move(previous);
+            // A calculation made while the rule ran saw the refused value.
+            editCalcValid_ = false;
             throw;
         }
     }
     modified_ = true;
     editCalcValid_ = false;
-    if (field.OnChange)
+    if (field.OnChange) {
+        const RuleScope rule(*this);
         field.OnChange(field);
+    }
     Notify(TDataEvent::deFieldChange, &field);
 }
 
@@ -246,6 +316,7 @@ void TDataSet::Insert()
 void TDataSet::BeginInsert(bool atEnd)
 {
     CheckActive();
+    CheckNoRuleRunning();
     CheckBrowseMode();
     editBuffer_ = NewRecord();
     editCalcValid_ = false;
@@ -276,6 +347,7 @@ void TDataSet::Edit()
     CheckActive();
     if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert)
         return;
+    CheckNoRuleRunning();
     if (IsEmpty()) {
         Insert();
         return;
@@ -295,11 +367,11 @@ void TDataSet::Post()
     CheckActive();
     if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
         return;
-    if (BeforePost)
+    CheckNoRuleRunning();
+    if (BeforePost) {
+        const RuleScope rule(*this, true);
         BeforePost(*this);
-    // The rule may have posted or cancelled the row itself.
-    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
-        return;
+    }
 
     if (state_ == TDataSetState::dsEdit) {
         const int row = editRow_;
@@ -378,6 +450,7 @@ void TDataSet::Cancel()
 {
     if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
         return;
+    CheckNoRuleRunning();
     const bool wasInsert = state_ == TDataSetState::dsInsert;
     editBuffer_.reset();
     editRow_ = kNoRow;
@@ -395,6 +468,7 @@ void TDataSet::Delete()
         Cancel();
         return;
     }
+    CheckNoRuleRunning();
     if (IsEmpty())
         throw EDatabaseError(QStringLiteral("Não há registro a excluir em %1.").arg(name_));
     if (BeforeDelete)
@@ -432,6 +506,7 @@ void TDataSet::RemoveRow(int row)
 void TDataSet::CheckBrowseMode()
 {
     CheckActive();
+    CheckNoRuleRunning();
     if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
         return;
     if (modified_)
@@ -667,19 +742,25 @@ void TDataSet::RefreshCalculatedFields()
 
 QVariant TDataSet::ValueAt(int position, const TField& field)
 {
-    ContextScope scope(*this, RecordAt(position), false);
+    const int row = RecordAt(position);
+    const AcceptedValueScope accepted(*this, row);
+    ContextScope scope(*this, row, false);
     return ReadCell(field);
 }
 
 QString TDataSet::DisplayTextAt(int position, const TField& field)
 {
-    ContextScope scope(*this, RecordAt(position), false);
+    const int row = RecordAt(position);
+    const AcceptedValueScope accepted(*this, row);
+    ContextScope scope(*this, row, false);
     return field.DisplayText();
 }
 
 QString TDataSet::TextAt(int position, const TField& field)
 {
-    ContextScope scope(*this, RecordAt(position), false);
+    const int row = RecordAt(position);
+    const AcceptedValueScope accepted(*this, row);
+    ContextScope scope(*this, row, false);
     return field.Text();
 }
 

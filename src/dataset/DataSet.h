@@ -125,6 +125,13 @@ public:
     // Position among the visible rows of the current one; -1 when none.
     int CurrentPosition() const { return current_; }
 
+    // A validate, change or before-post rule of this table is running. It may
+    // be waiting on a message box whose event loop lets views act: until it
+    // returns, its row is neither posted, cancelled, left nor changed by
+    // anyone (such a request is refused with the silent abort), and views
+    // show the row as it was before the value under test.
+    bool RunningRule() const { return rulesRunning_ > 0; }
+
     std::function<void(TDataSet&)> OnNewRecord;
     std::function<void(TDataSet&)> BeforePost;
     std::function<void(TDataSet&)> AfterPost;
@@ -159,6 +166,9 @@ private:
     void EnsureCalculated(int row);
     void RunCalc(int row);
     class ContextScope;
+    class RuleScope;
+    class AcceptedValueScope;
+    void CheckNoRuleRunning() const;
 
     void CheckActive() const;
     void CheckEditing(const TField& field) const;
@@ -210,6 +220,12 @@ private:
     bool insertAtEnd_ = true;
     bool modified_ = false;
     std::vector<Context> contexts_;
+    int rulesRunning_ = 0;
+    int rowFrozen_ = 0;
+    // The field whose validate rule runs (-1 when none) and its value before
+    // the one under test.
+    int validatingField_ = -1;
+    QVariant* acceptedValue_ = nullptr;
 
     int current_ = -1;                // position in Visible()
     bool eof_ = true;

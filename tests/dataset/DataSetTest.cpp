@@ -4,6 +4,10 @@
 
 #include <QStringList>
 
+#include <functional>
+#include <iterator>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -206,6 +210,83 @@ TEST_F(DataSetTest, ValidateSeesTheNewValueAndRefusingKeepsTheOld)
     EXPECT_EQ(F("TOTAL").AsFloat(), 0) << "no quantity yet";
     F("QTDE").SetAsFloat(3);
     EXPECT_EQ(F("TOTAL").AsFloat(), 24) << "the pending row is calculated from its pending values";
+}
+
+// A rule that waits on a message box lets views act meanwhile (a focus
+// change posting the row, a grid moving it): none of that may touch the row
+// the rule is looking at.
+TEST_F(DataSetTest, WhileAValidateRuleRunsItsRowIsNeitherMovedNorChangedAndViewsShowTheAcceptedValue)
+{
+    AddItem(1, 1);
+    AddItem(1, 2);
+    items.First();
+    items.Edit();
+    F("QTDE").SetAsFloat(2);
+    F("PRECO").SetAsFloat(10);
+
+    const std::pair<const char*, std::function<void()>> reentradas[] = {
+        {"post", [this] { items.Post(); }},
+        {"cancel", [this] { items.Cancel(); }},
+        {"next", [this] { items.Next(); }},
+        {"append", [this] { items.Append(); }},
+        {"filter", [this] { items.SetFiltered(true); }},
+        {"close", [this] { items.Close(); }},
+        {"other field", [this] { F("NOME").SetAsString(QStringLiteral("X")); }},
+    };
+    QStringList refused;
+    QString shownPrice;
+    QString shownTotal;
+    bool refuse = true;
+    F("PRECO").OnValidate = [&](TField& price) {
+        EXPECT_TRUE(items.RunningRule());
+        EXPECT_EQ(price.AsFloat(), 30.0) << "the rule sees the value under test";
+        for (const auto& [name, reentrada] : reentradas) {
+            try {
+                reentrada();
+            } catch (const EAbort&) {
+                refused << QString::fromLatin1(name);
+            }
+        }
+        shownPrice = items.DisplayTextAt(0, F("PRECO"));
+        shownTotal = items.DisplayTextAt(0, F("TOTAL"));
+        if (refuse)
+            Abort();
+    };
+
+    EXPECT_THROW(F("PRECO").SetAsFloat(30), EAbort);
+    EXPECT_EQ(refused.size(), static_cast<qsizetype>(std::size(reentradas))) << refused.join(u',').toStdString();
+    EXPECT_EQ(shownPrice, QStringLiteral("10"));
+    EXPECT_EQ(shownTotal, QStringLiteral("20"));
+    EXPECT_FALSE(items.RunningRule());
+    EXPECT_EQ(items.State(), TDataSetState::dsEdit);
+    EXPECT_EQ(F("PRECO").AsFloat(), 10.0);
+    EXPECT_EQ(F("TOTAL").AsFloat(), 20.0);
+
+    refuse = false;
+    F("PRECO").SetAsFloat(30);
+    items.Post();
+    EXPECT_EQ(items.RecNo(), 1);
+    EXPECT_EQ(F("TOTAL").AsFloat(), 60.0);
+}
+
+TEST_F(DataSetTest, ChangeAndBeforePostRulesMayNotPostTheirRowAgainButAChangeRuleMayWriteOthers)
+{
+    F("CODLOTE").OnChange = [this](TField&) {
+        F("NOME").SetAsString(QStringLiteral("do lote"));
+        EXPECT_THROW(items.Post(), EAbort);
+    };
+    int posts = 0;
+    items.BeforePost = [&](TDataSet&) {
+        ++posts;
+        EXPECT_THROW(items.Post(), EAbort);
+        EXPECT_THROW(items.First(), EAbort);
+        EXPECT_THROW(F("MARCA").SetAsString(QStringLiteral("B")), EAbort);
+    };
+    AddItem(7, 1);
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(items.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(F("NOME").AsString(), QStringLiteral("do lote"));
+    EXPECT_TRUE(F("MARCA").IsNull());
 }
 
 TEST_F(DataSetTest, RefusedPostLeavesTheRowPendingWithItsValues)
