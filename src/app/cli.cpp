@@ -81,16 +81,18 @@ void MostrarLotes(TProposta& proposta)
     const TField& lote = produtos.FieldByName(QStringLiteral("CODLOTE"));
     const TField& quantidade = produtos.FieldByName(QStringLiteral("QTDE"));
     const TField& preco = produtos.FieldByName(QStringLiteral("PRECOUNITARIO"));
-    proposta.DesligarFiltroProdutos();
-    for (int posicao = 0; posicao < produtos.RecordCount(); ++posicao) {
-        Resumo& resumo = resumos[produtos.ValueAt(posicao, lote).toInt()];
-        const double valorPreco = produtos.ValueAt(posicao, preco).toDouble();
-        resumo.itens += 1;
-        resumo.comPreco += valorPreco > 0 ? 1 : 0;
-        resumo.centavosPropostos += qRound64(100 * TProposta::ValorItem(produtos.ValueAt(posicao, quantidade).toDouble(), valorPreco));
+    int totalItens = 0;
+    {
+        const TProdutosSemFiltro todos(proposta);
+        for (int posicao = 0; posicao < produtos.RecordCount(); ++posicao) {
+            Resumo& resumo = resumos[produtos.ValueAt(posicao, lote).toInt()];
+            const double valorPreco = produtos.ValueAt(posicao, preco).toDouble();
+            resumo.itens += 1;
+            resumo.comPreco += valorPreco > 0 ? 1 : 0;
+            resumo.centavosPropostos += qRound64(100 * TProposta::ValorItem(produtos.ValueAt(posicao, quantidade).toDouble(), valorPreco));
+        }
+        totalItens = produtos.RecordCount();
     }
-    const int totalItens = produtos.RecordCount();
-    proposta.ReligarFiltroProdutos();
 
     TDataSet& lotes = proposta.mdLotes;
     Imprimir(QStringLiteral("Lotes: %1; itens: %2\n").arg(lotes.RecordCount()).arg(totalItens));

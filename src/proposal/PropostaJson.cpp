@@ -51,9 +51,10 @@ QByteArray PropostaEmJson(TProposta& proposta)
     QJsonObject documento;
     documento.insert(QStringLiteral("mdHeader"), TabelaJson(proposta.mdHeader));
     documento.insert(QStringLiteral("mdLotes"), TabelaJson(proposta.mdLotes));
-    proposta.DesligarFiltroProdutos();
-    documento.insert(QStringLiteral("mdProdutos"), TabelaJson(proposta.mdProdutos));
-    proposta.ReligarFiltroProdutos();
+    {
+        const TProdutosSemFiltro todos(proposta);
+        documento.insert(QStringLiteral("mdProdutos"), TabelaJson(proposta.mdProdutos));
+    }
     documento.insert(QStringLiteral("mdFornecedor"), TabelaJson(proposta.fornecedor.mdFornecedor));
     documento.insert(QStringLiteral("mdQuadroSocietario"), TabelaJson(proposta.fornecedor.mdQuadroSocietario));
     documento.insert(QStringLiteral("exigeQuadroSocietario"), proposta.exigeQuadroSocietario);

@@ -178,15 +178,11 @@ void TEscritorProposta::Escrever(TvoTextFile& arquivo)
 {
     EscreverSecao(arquivo, "#HEADER", proposta_.mdHeader, header_);
 
-    proposta_.DesligarFiltroProdutos();
-    try {
+    {
+        const TProdutosSemFiltro todos(proposta_);
         proposta_.VerificarLotesSemPreco();
         EscreverProdutos(arquivo);
-    } catch (...) {
-        proposta_.ReligarFiltroProdutos();
-        throw;
     }
-    proposta_.ReligarFiltroProdutos();
 
     EscreverSecao(arquivo, "#FOOTER", proposta_.fornecedor.mdFornecedor, fornecedor_);
     arquivo.WriteLn(QStringLiteral("#REQUIRED"));

@@ -261,6 +261,16 @@ bool TProposta::ProdutoDestacado(int position)
            || FlagLigada(mdProdutos.ValueAt(position, mdProdutos.FieldByName(QStringLiteral("FLAGEXIGECNPJFABRICANTE"))));
 }
 
+TProdutosSemFiltro::TProdutosSemFiltro(TProposta& proposta) : proposta_(proposta)
+{
+    proposta_.DesligarFiltroProdutos();
+}
+
+TProdutosSemFiltro::~TProdutosSemFiltro()
+{
+    proposta_.ReligarFiltroProdutos();
+}
+
 void TProposta::DesligarFiltroProdutos()
 {
     mdProdutos.DisableControls();
@@ -418,9 +428,8 @@ bool TProposta::Verificar()
     return MostrandoRecusa([this] {
         if (!ConferirAntesDeGravar())
             return false;
-        DesligarFiltroProdutos();
+        const TProdutosSemFiltro todos(*this);
         VerificarLotesSemPreco();
-        ReligarFiltroProdutos();
         return true;
     });
 }
@@ -470,17 +479,18 @@ bool TProposta::ValidarRegistroAnvisaCnpj()
 
     // Every item is posted: the walk reads the stored values.
     mdProdutos.CheckBrowseMode();
-    DesligarFiltroProdutos();
     QString mensagem;
-    for (int position = 0; position < mdProdutos.RecordCount() && mensagem.isEmpty(); ++position) {
-        if (!(mdProdutos.StoredValueAt(position, preco).toDouble() > 0))
-            continue;
-        if (vazio(position, registro) && exige(position, exigeRegistro))
-            mensagem = QStringLiteral("Por favor, preencha o campo \"Registro Anvisa\", que é obrigatório para os itens destacados em amarelo.");
-        else if (vazio(position, cnpj) && exige(position, exigeCnpj))
-            mensagem = QStringLiteral("Por favor, preencha o campo \"CNPJ Fabricante\", que é obrigatório para os itens destacados em amarelo.");
+    {
+        const TProdutosSemFiltro todos(*this);
+        for (int position = 0; position < mdProdutos.RecordCount() && mensagem.isEmpty(); ++position) {
+            if (!(mdProdutos.StoredValueAt(position, preco).toDouble() > 0))
+                continue;
+            if (vazio(position, registro) && exige(position, exigeRegistro))
+                mensagem = QStringLiteral("Por favor, preencha o campo \"Registro Anvisa\", que é obrigatório para os itens destacados em amarelo.");
+            else if (vazio(position, cnpj) && exige(position, exigeCnpj))
+                mensagem = QStringLiteral("Por favor, preencha o campo \"CNPJ Fabricante\", que é obrigatório para os itens destacados em amarelo.");
+        }
     }
-    ReligarFiltroProdutos();
     if (mensagem.isEmpty())
         return false;
     MsgAviso(mensagem);

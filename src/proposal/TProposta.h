@@ -17,6 +17,21 @@ struct TvoLoteSemPreco {
     bool operator==(const TvoLoteSemPreco& other) const { return CodLote == other.CodLote; }
 };
 
+class TProposta;
+
+// Every item of every lot, for a walk over the whole items table: the lot
+// filter is off and the grids frozen until the scope ends, however it ends.
+class TProdutosSemFiltro {
+public:
+    explicit TProdutosSemFiltro(TProposta& proposta);
+    ~TProdutosSemFiltro();
+    TProdutosSemFiltro(const TProdutosSemFiltro&) = delete;
+    TProdutosSemFiltro& operator=(const TProdutosSemFiltro&) = delete;
+
+private:
+    TProposta& proposta_;
+};
+
 // The proposal document: the procurement's header, lots and items, the
 // supplier side, the markers of the bid file and the unsaved-changes flag.
 // Windows, the command-line tool and reports all work on this one object.
@@ -65,8 +80,6 @@ public:
     void AdicionarLoteSemPreco(int codLote);
     QString ListarLotesSemPreco() const;
 
-    void DesligarFiltroProdutos();
-    void ReligarFiltroProdutos();
     // The proposed total of the current lot; also handed to OnTotalLote.
     double AtualizarTotalLote();
     std::function<void(const QString&)> OnTotalLote;
@@ -81,6 +94,10 @@ public:
     static double ValorItem(double quantidade, double preco);
 
 private:
+    friend class TProdutosSemFiltro;
+
+    void DesligarFiltroProdutos();
+    void ReligarFiltroProdutos();
     void CriarHeader();
     void CriarLotes();
     void CriarProdutos();

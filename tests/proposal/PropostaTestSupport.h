@@ -58,3 +58,9 @@ inline QString Texto(TDataSet& table, const char* field)
 {
     return table.FieldByName(QString::fromLatin1(field)).AsString();
 }
+
+inline int ItensDeTodosOsLotes(TProposta& proposta)
+{
+    const TProdutosSemFiltro todos(proposta);
+    return proposta.mdProdutos.RecordCount();
+}

@@ -195,8 +195,8 @@ TEST_F(RoundTripTest, RandomDocumentsComeBackAsTheyWereWritten)
         }
         TProposta read;
         ASSERT_TRUE(read.LerArquivoProposta(path));
-        written.DesligarFiltroProdutos();
-        read.DesligarFiltroProdutos();
+        const TProdutosSemFiltro todosEscritos(written);
+        const TProdutosSemFiltro todosLidos(read);
         Compare("mdHeader", written.mdHeader, read.mdHeader, {}, asWritten);
         Compare("mdLotes", written.mdLotes, read.mdLotes, {}, asWritten);
         Compare("mdProdutos", written.mdProdutos, read.mdProdutos, {}, item);

@@ -33,7 +33,8 @@ protected:
     void GoToItem(int lot, int item)
     {
         ASSERT_TRUE(proposta.mdLotes.Locate(QStringLiteral("CODLOTE"), lot));
-        proposta.ReligarFiltroProdutos();
+        proposta.mdProdutos.SetFiltered(false);
+        proposta.mdProdutos.SetFiltered(true);
         ASSERT_TRUE(proposta.mdProdutos.Locate(QStringLiteral("ITEM"), item));
     }
 
@@ -60,9 +61,11 @@ TEST_F(TPropostaTest, WorkedExampleLoadsIntoEveryTable)
 
     EXPECT_TRUE(proposta.mdProdutos.Filtered());
     EXPECT_EQ(proposta.mdProdutos.RecordCount(), 2) << "the filter shows the first lot's items";
-    proposta.DesligarFiltroProdutos();
-    EXPECT_EQ(proposta.mdProdutos.RecordCount(), 3);
-    proposta.ReligarFiltroProdutos();
+    {
+        const TProdutosSemFiltro todos(proposta);
+        EXPECT_EQ(proposta.mdProdutos.RecordCount(), 3);
+    }
+    EXPECT_EQ(proposta.mdProdutos.RecordCount(), 2) << "the filter is back";
     proposta.mdProdutos.First();
     EXPECT_EQ(Produto("DESCRICAO").AsString(), QStringLiteral("Corpo transparente\r\nTinta azul"));
     EXPECT_EQ(Produto("CODSUBGRUPO").AsInteger(), 2);
@@ -136,7 +139,7 @@ TEST_F(TPropostaTest, SavedFileLoadsBackTheSameAndDropsThePreviewMarker)
     ASSERT_TRUE(reloaded.LerArquivoProposta(path));
     EXPECT_FALSE(reloaded.previewSalvarComo);
     EXPECT_TRUE(reloaded.exigeQuadroSocietario);
-    reloaded.DesligarFiltroProdutos();
+    const TProdutosSemFiltro todos(reloaded);
     ASSERT_TRUE(reloaded.mdProdutos.Locate(QStringLiteral("NOMEPRODUTO"), QStringLiteral("LÁPIS PRETO Nº 2")));
     EXPECT_EQ(Texto(reloaded.mdProdutos, "MARCA"), QStringLiteral("Marca | C"));
     EXPECT_EQ(reloaded.mdProdutos.FieldByName(QStringLiteral("PRECOUNITARIO")).AsFloat(), 0.4);
@@ -330,7 +333,7 @@ TEST_F(TPropostaTest, ReaderEdgeCases)
         if (!c.loads)
             script.Expect(MessageKind::Informacao, kFalhaAbertura);
         EXPECT_EQ(document.LerArquivoProposta(path), c.loads);
-        document.DesligarFiltroProdutos();
+        const TProdutosSemFiltro todos(document);
         EXPECT_EQ(document.mdHeader.RecordCount(), c.headers);
         EXPECT_EQ(document.mdLotes.RecordCount(), c.lots);
         EXPECT_EQ(document.mdProdutos.RecordCount(), c.items);
@@ -501,9 +504,7 @@ TEST_F(TPropostaTest, ItemsAreNeitherCreatedNorDeletedAfterLoading)
     EXPECT_EQ(proposta.mdProdutos.State(), TDataSetState::dsBrowse);
     EXPECT_THROW(proposta.mdProdutos.Delete(), EAbort);
     EXPECT_THROW(proposta.mdLotes.Delete(), EAbort);
-    proposta.DesligarFiltroProdutos();
-    EXPECT_EQ(proposta.mdProdutos.RecordCount(), 3);
-    proposta.ReligarFiltroProdutos();
+    EXPECT_EQ(ItensDeTodosOsLotes(proposta), 3);
     EXPECT_FALSE(proposta.Alterada());
 }
 
