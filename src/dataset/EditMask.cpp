@@ -131,6 +131,15 @@ bool TEditMask::IsBlank(const QString& maskedText) const
     return true;
 }
 
+int TEditMask::FirstBlank(const QString& maskedText) const
+{
+    for (qsizetype i = 0; i < slots_.size(); ++i) {
+        if (!slots_.at(i).literal && (i >= maskedText.size() || maskedText.at(i) == blank_))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 bool TEditMask::IsComplete(const QString& maskedText) const
 {
     for (qsizetype i = 0; i < slots_.size(); ++i) {

@@ -24,6 +24,8 @@ public:
     QString Strip(const QString& maskedText) const;
     // No input position holds anything but the blank.
     bool IsBlank(const QString& maskedText) const;
+    // The first input position that holds the blank; -1 when none does.
+    int FirstBlank(const QString& maskedText) const;
     // Every required position holds an accepted character.
     bool IsComplete(const QString& maskedText) const;
     // Whether the character fits the input position at this place.

@@ -5,6 +5,7 @@
 #include "SetIsInformation.h"
 #include "TCampoVinculado.h"
 #include "TDataSetModel.h"
+#include "TGrade.h"
 #include "TfrmDetalheProduto.h"
 #include "TfrmFornecedor.h"
 
@@ -13,6 +14,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,7 +22,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -62,6 +66,7 @@ const ColunaProduto kColunasProduto[] = {
     {"FLAGEXIGECNPJFABRICANTE", "ExigeCnpjFabricante", false, 0},
 };
 constexpr int kColunasProdutoVisiveis = 11;
+constexpr int kLarguraMinimaNome = 130;
 
 QIcon IconeReticencias()
 {
@@ -90,6 +95,7 @@ QTableView* Grade(QWidget* pagina, const char* nome)
     grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     grade->setSelectionMode(QAbstractItemView::SingleSelection);
     grade->verticalHeader()->setDefaultSectionSize(22);
+    PrepararGrade(*grade);
     return grade;
 }
 
@@ -110,6 +116,8 @@ TfrmProposta::TfrmProposta(const QString& arquivoInicial, QWidget* parent)
     setObjectName(QStringLiteral("frmProposta"));
     setWindowTitle(QStringLiteral("Emissão de Proposta"));
     resize(984, 562);
+    if (const QScreen* tela = QGuiApplication::primaryScreen())
+        move(tela->availableGeometry().center() - rect().center());
 
     CriarTopo();
     CriarPaginas();
@@ -122,6 +130,8 @@ TfrmProposta::TfrmProposta(const QString& arquivoInicial, QWidget* parent)
     layout->addWidget(pgProposta, 1);
     auto* botoes = new QHBoxLayout;
     botoes->setContentsMargins(6, 6, 6, 6);
+    // Not the page's spacing of none, which a nested layout would inherit.
+    botoes->setSpacing(style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
     for (QPushButton* botao : {btnFornecedor, btnGravar, btnImprimir, btnFechar})
         botoes->addWidget(botao);
     botoes->addStretch();
@@ -133,7 +143,9 @@ TfrmProposta::TfrmProposta(const QString& arquivoInicial, QWidget* parent)
     proposta.OnTotalLote = [this](const QString& total) { sbTotalizadorPanels[2]->setText(total); };
     saidaDaGrade_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* depois) {
         const auto naGrade = [this](QWidget* w) { return w && (w == grdProduto || grdProduto->isAncestorOf(w)); };
-        if (naGrade(antes) && !naGrade(depois))
+        if (naGrade(depois))
+            saidaAdiada_ = false;
+        else if (naGrade(antes) || saidaAdiada_)
             grdProdutoExit();
     });
 
@@ -175,7 +187,8 @@ void TfrmProposta::CriarTopo()
     odArquivo = new QFileDialog(this);
     odArquivo->setObjectName(QStringLiteral("odArquivo"));
     odArquivo->setFileMode(QFileDialog::ExistingFile);
-    odArquivo->setNameFilter(QStringLiteral("Licitações (*.ovl);;Todos (*.*)"));
+    // "*" rather than "*.*", which hides names without a dot here.
+    odArquivo->setNameFilter(QStringLiteral("Licitações (*.ovl);;Todos (*)"));
 
     pnlCabecalho = new QWidget;
     auto* grade = new QGridLayout;
@@ -243,7 +256,7 @@ void TfrmProposta::CriarPaginas()
     grdLote->setColumnWidth(0, 125);
     grdLote->setColumnWidth(1, 712);
     grdLote->setColumnWidth(2, 125);
-    grdLote->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    EsticarColuna(*grdLote, 1, 350);
     connect(grdLote, &QAbstractItemView::doubleClicked, this, &TfrmProposta::grdLoteDBTableViewDblClick);
     SincronizarLinhaAtual(*grdLote, *grdLoteModel_);
     auto* paginaLote = new QVBoxLayout(tsLote);
@@ -274,7 +287,7 @@ void TfrmProposta::CriarPaginas()
         grdProduto->setColumnWidth(coluna, kColunasProduto[coluna].largura);
     for (int coluna = kColunasProdutoVisiveis; coluna < grdProdutoModel_->columnCount(); ++coluna)
         grdProduto->setColumnHidden(coluna, true);
-    grdProduto->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    EsticarColuna(*grdProduto, 1, kLarguraMinimaNome);
     connect(grdProduto, &QAbstractItemView::doubleClicked, this, [this] {
         grdLoteDBTableViewDblClick();
         grdProdutoDBTableViewCellDblClick();
@@ -459,6 +472,12 @@ void TfrmProposta::grdProdutoDBTableViewCellDblClick()
 
 void TfrmProposta::grdProdutoExit()
 {
+    // A price rule's message box took the focus: the row is still being
+    // checked. It is posted at the next move of the focus that does not
+    // bring it back to the grid.
+    saidaAdiada_ = proposta.mdProdutos.RunningRule();
+    if (saidaAdiada_)
+        return;
     const TDataSetState estado = proposta.mdProdutos.State();
     if (estado == TDataSetState::dsEdit || estado == TDataSetState::dsInsert)
         grdProdutoModel_->PostPending();

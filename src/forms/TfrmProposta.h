@@ -96,6 +96,7 @@ private:
     // Declared after the document, so they let go of its data source first.
     std::vector<std::unique_ptr<TCampoVinculado>> caixasCabecalho_;
     QMetaObject::Connection saidaDaGrade_;
+    bool saidaAdiada_ = false;
     TDataSetModel* grdLoteModel_;
     TDataSetModel* grdProdutoModel_;
 };

@@ -8,6 +8,7 @@
 #include "TCadastroFornecedor.h"
 #include "TCampoVinculado.h"
 #include "TDataSetModel.h"
+#include "TGrade.h"
 #include "TGrupoOpcoes.h"
 #include "TNavegacaoPorEnter.h"
 #include "TdmRepository.h"
@@ -225,6 +226,7 @@ void TfrmQuadroSocietario::CriarLista()
     grdSocios->setSelectionMode(QAbstractItemView::SingleSelection);
     grdSocios->verticalHeader()->setDefaultSectionSize(22);
     grdSocios->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    PrepararGrade(*grdSocios);
     grdSocios->horizontalHeader()->setStretchLastSection(true);
     grdSocios->setColumnWidth(0, 140);
     grdSocios->setColumnWidth(1, 400);

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "MessageBoxes.h"
+
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -38,3 +42,41 @@ inline void Tecla(QWidget& controle, int tecla, Qt::KeyboardModifiers modificado
     QKeyEvent press(QEvent::KeyPress, tecla, modificadores);
     QApplication::sendEvent(&controle, &press);
 }
+
+// Real message boxes for its lifetime, as the program shows them; the first
+// one that opens is answered from inside its own event loop. The box may
+// open inside a key press or from a commit queued after it: Esperar lets
+// that happen.
+class CaixaReal {
+public:
+    explicit CaixaReal(std::function<void(QMessageBox&)> responder)
+        : anterior_(InstallInteractionHandler(&caixas_))
+    {
+        QObject::connect(&vigia_, &QTimer::timeout, [this, responder] {
+            if (auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                vigia_.stop();
+                vista_ = true;
+                responder(*caixa);
+            }
+        });
+        vigia_.start(0);
+    }
+    ~CaixaReal() { InstallInteractionHandler(anterior_); }
+    CaixaReal(const CaixaReal&) = delete;
+    CaixaReal& operator=(const CaixaReal&) = delete;
+
+    // True once the box was shown and answered.
+    bool Esperar()
+    {
+        for (int i = 0; i < 200 && !vista_; ++i)
+            QTest::qWait(10);
+        QCoreApplication::processEvents();
+        return vista_;
+    }
+
+private:
+    MessageBoxInteraction caixas_;
+    InteractionHandler* anterior_;
+    QTimer vigia_;
+    bool vista_ = false;
+};

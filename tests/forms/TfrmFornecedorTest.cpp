@@ -7,6 +7,7 @@
 #include "TfrmRepresentante.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -148,6 +149,37 @@ TEST_F(TfrmFornecedorTest, AnInvalidNumberIsRefusedAndThePreviousOneKept)
         EXPECT_EQ(frm().focusWidget(), frm().edtCNPJ) << c.mensagem;
         frm().close();
     }
+}
+
+// As the user meets it: a real box, answered with Enter, then the number
+// typed again at once in the box that took the focus back.
+TEST_F(TfrmFornecedorTest, ARefusedNumberInARealBoxGivesTheBoxBackReadyToTypeAgain)
+{
+    Carregar(LinhasCompletas());
+    Mostrar(frm());
+    QLineEdit& cnpj = *frm().edtCNPJ;
+    cnpj.setFocus();
+    cnpj.selectAll();
+    QTest::keyClick(&cnpj, Qt::Key_Delete);
+    QTest::keyClicks(&cnpj, QStringLiteral("11222333000180"));
+    {
+        CaixaReal caixa([](QMessageBox& box) {
+            EXPECT_EQ(box.text(), QStringLiteral("CNPJ inválido."));
+            QTest::keyClick(&box, Qt::Key_Return);
+        });
+        QTest::keyClick(&cnpj, Qt::Key_Tab);
+        EXPECT_TRUE(caixa.Esperar());
+    }
+    EXPECT_EQ(Valor(Fornecedor(), "CNPJ"), QStringLiteral("11222333000181"));
+    // The box gives the activation back, as the window manager does.
+    QApplication::setActiveWindow(&frm());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), &cnpj);
+    cnpj.selectAll();
+    QTest::keyClick(&cnpj, Qt::Key_Delete);
+    QTest::keyClicks(&cnpj, QStringLiteral("11444777000161"));
+    QTest::keyClick(&cnpj, Qt::Key_Tab);
+    EXPECT_EQ(Valor(Fornecedor(), "CNPJ"), QStringLiteral("11444777000161"));
 }
 
 TEST_F(TfrmFornecedorTest, TheMicroEnterpriseNoticeComesOnYesOnly)

@@ -4,18 +4,25 @@
 
 #include "Errors.h"
 #include "TDataSetModel.h"
+#include "TGrade.h"
 #include "TfrmDetalheProduto.h"
 #include "TfrmProposta.h"
 
 #include <QAction>
 #include <QFileDialog>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 #include <memory>
 #include <utility>
@@ -32,6 +39,7 @@ const QString kFalhaAbrir = QStringLiteral("Impossivel abrir arquivo selecionado
 constexpr int kColunaItem = 0;
 constexpr int kColunaMarca = 5;
 constexpr int kColunaPreco = 7;
+constexpr int kColunasVisiveis = 11;
 
 // The worked example with every item priced, item 2 of lot 1 without a
 // maximum (lot 1 is 500 x 0,85 + 1000 x 0,45) and a supplier that passes
@@ -130,7 +138,7 @@ TEST_F(TfrmPropostaTest, StartsEmptyWithItsLayout)
     EXPECT_FALSE(frm().btnFornecedor->isEnabled());
     EXPECT_EQ(frm().pgProposta->currentWidget(), frm().tsLote);
     EXPECT_EQ(frm().focusWidget(), frm().edtArquivo);
-    EXPECT_EQ(frm().odArquivo->nameFilters(), (QStringList{"Licitações (*.ovl)", "Todos (*.*)"}));
+    EXPECT_EQ(frm().odArquivo->nameFilters(), (QStringList{"Licitações (*.ovl)", "Todos (*)"}));
 
     QStringList textos;
     for (const QPushButton* botao : {frm().btnFornecedor, frm().btnGravar, frm().btnImprimir, frm().btnFechar})
@@ -154,6 +162,19 @@ TEST_F(TfrmPropostaTest, StartsEmptyWithItsLayout)
     EXPECT_EQ(titulos(frm().grdProdutoModel(), *frm().grdProduto),
               (QStringList{"Item", "Nome", "Qtde.", "Unid.", "Preço Un.Máx.", "Marca", "Modelo", "Preço Unitário",
                            "Registro Anvisa", "CNPJ Fabricante", "Preço Total"}));
+}
+
+TEST_F(TfrmPropostaTest, OpensCentredWithSpacedButtonsAndShowsTheCurrentLotSelected)
+{
+    const QRect tela = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((frm().geometry().center() - tela.center()).manhattanLength(), 2);
+    MostrarAtiva();
+    const QPushButton* botoes[] = {frm().btnFornecedor, frm().btnGravar, frm().btnImprimir, frm().btnFechar};
+    for (int i = 1; i < 4; ++i)
+        EXPECT_GE(botoes[i]->x() - botoes[i - 1]->geometry().right(), 4) << i;
+    Carregar();
+    EXPECT_EQ(frm().grdLote->currentIndex().row(), 0);
+    EXPECT_TRUE(frm().grdLote->selectionModel()->isRowSelected(0, QModelIndex()));
 }
 
 TEST_F(TfrmPropostaTest, LoadsTheFileTypedInThePathBoxAndShowsItsHeader)
@@ -340,6 +361,119 @@ TEST_F(TfrmPropostaTest, PriceAboveTheMaximumIsAskedWhenTheBidAllowsIt)
     EXPECT_EQ(frm().grdProdutoModel().data(Celula(0, kColunaPreco)).toString(), QStringLiteral("1,21"));
 }
 
+struct RecusaNaGradeCase {
+    const char* name;
+    bool permiteUltrapassar;
+    Qt::Key saida;  // the key that leaves the cell
+};
+
+// The refusal as the user meets it: a real message box takes the focus from
+// the cell editor while the price rule waits for its answer.
+TEST_F(TfrmPropostaTest, APriceRefusedInARealBoxLeavesTheRowAsItWas)
+{
+    const RecusaNaGradeCase cases[] = {
+        {"aviso, Enter", false, Qt::Key_Return},
+        {"aviso, Tab", false, Qt::Key_Tab},
+        {"pergunta respondida com Nao", true, Qt::Key_Return},
+    };
+    MostrarAtiva();
+    for (const RecusaNaGradeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList linhas = LinhasPrecificadas();
+        QString& header = linhas[linhas.indexOf(QStringLiteral("#HEADER")) + 1];
+        header = WithColumn(header, 9, QLatin1String(c.permiteUltrapassar ? "1" : "0"));
+        frm().edtArquivo->setText(files.Write(QString::fromLatin1(c.name) + QStringLiteral(".ovl"), linhas));
+        ASSERT_EQ(EstadoAtual(), kCarregado);
+        AbrirProdutos();
+        const QString totalAntes = frm().sbTotalizadorPanels[2]->text();
+
+        QTableView& grade = *frm().grdProduto;
+        QApplication::setActiveWindow(&frm());
+        grade.setFocus();
+        grade.setCurrentIndex(Celula(0, kColunaPreco));
+        grade.edit(Celula(0, kColunaPreco));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("30"));
+
+        CaixaReal caixa([&](QMessageBox& box) {
+            // Nothing of the refused value is posted or shown while the box asks.
+            EXPECT_EQ(frm().grdProdutoModel().data(Celula(0, kColunaPreco)).toString(), QStringLiteral("0,85"));
+            EXPECT_EQ(frm().sbTotalizadorPanels[2]->text(), totalAntes);
+            EXPECT_FALSE(frm().btnGravar->isEnabled());
+            if (c.permiteUltrapassar)
+                box.button(QMessageBox::No)->click();
+            else
+                QTest::keyClick(&box, Qt::Key_Return);
+        });
+        QTest::keyClick(editor, c.saida);
+        EXPECT_TRUE(caixa.Esperar());
+
+        TDataSet& produtos = frm().proposta.mdProdutos;
+        EXPECT_EQ(produtos.FieldByName(QStringLiteral("PRECOUNITARIO")).AsFloat(), 0.85);
+        QApplication::setActiveWindow(&frm());
+        frm().edtArquivo->setFocus();
+        EXPECT_EQ(produtos.State(), TDataSetState::dsBrowse);
+        EXPECT_EQ(frm().grdProdutoModel().data(Celula(0, kColunaPreco)).toString(), QStringLiteral("0,85"));
+        EXPECT_EQ(frm().sbTotalizadorPanels[2]->text(), totalAntes);
+        EXPECT_FALSE(frm().btnGravar->isEnabled());
+    }
+}
+
+TEST_F(TfrmPropostaTest, ItemsGridShowsNumbersWholeTextsCutAtTheEndAndHeadersThatFit)
+{
+    QStringList linhas = LinhasPrecificadas();
+    QString& item = linhas[linhas.indexOf(QStringLiteral("#BODY")) + 1];
+    item = WithColumn(item, 6, QStringLiteral("1000000,00"));
+    item = WithColumn(item, 16, QStringLiteral("12345678000195"));
+    // Enough items for the grid to scroll.
+    const qsizetype segundoItem = linhas.indexOf(QStringLiteral("#BODY")) + 2;
+    for (int numero = 200; numero >= 3; --numero)
+        linhas.insert(segundoItem + 1, WithColumn(linhas[segundoItem], 3, QString::number(numero)));
+    MostrarAtiva();
+    Carregar(linhas);
+    AbrirProdutos();
+    QCoreApplication::processEvents();
+
+    QTableView& grade = *frm().grdProduto;
+    EXPECT_FALSE(grade.wordWrap());
+    EXPECT_EQ(grade.textElideMode(), Qt::ElideRight);
+    EXPECT_GE(grade.columnWidth(1), 130) << "the name keeps its minimum width";
+
+    const int linha = 0;
+    ASSERT_EQ(frm().grdProdutoModel().data(Celula(linha, kColunaItem)).toString(), QStringLiteral("001"));
+    const QFontMetrics fonte = grade.fontMetrics();
+    const int margens = 2 * (grade.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grade) + 1);
+    for (int coluna : {2, 4, 7, 10}) {
+        const QString numero = frm().grdProdutoModel().data(Celula(linha, coluna)).toString();
+        EXPECT_EQ(NumeroNaCelula(numero, fonte, grade.columnWidth(coluna) - margens), numero) << coluna;
+    }
+    EXPECT_EQ(frm().grdProdutoModel().data(Celula(linha, 2)).toString(), QStringLiteral("1.000.000,00"));
+    EXPECT_EQ(frm().grdProdutoModel().data(Celula(linha, 1), Qt::ToolTipRole).toString(),
+              QStringLiteral("CANETA ESFEROGRÁFICA AZUL"));
+    EXPECT_EQ(frm().grdProdutoModel().data(Celula(linha, 9), Qt::ToolTipRole).toString(),
+              QStringLiteral("12345678000195"));
+
+    // A caption may break at its blanks, in the two lines the header has.
+    const QHeaderView& cabecalho = *grade.horizontalHeader();
+    EXPECT_GE(cabecalho.height(), 2 * cabecalho.fontMetrics().lineSpacing());
+    for (int coluna = 0; coluna < kColunasVisiveis; ++coluna) {
+        const QString titulo = frm().grdProdutoModel().headerData(coluna, Qt::Horizontal).toString();
+        for (const QString& palavra : titulo.split(u' '))
+            EXPECT_LE(cabecalho.fontMetrics().horizontalAdvance(palavra) + margens, cabecalho.sectionSize(coluna))
+                << titulo.toStdString();
+    }
+}
+
+TEST(NumeroNaCelulaTest, ANumberIsShownWholeOrAsHashesNeverCut)
+{
+    const QFontMetrics fonte(QFont(QStringLiteral("Liberation Sans"), 8));
+    const int largura = fonte.horizontalAdvance(QStringLiteral("1.000.000,00"));
+    EXPECT_EQ(NumeroNaCelula(QStringLiteral("1.000.000,00"), fonte, largura), QStringLiteral("1.000.000,00"));
+    EXPECT_EQ(NumeroNaCelula(QStringLiteral("1.000.000,00"), fonte, largura - 1), QStringLiteral("###"));
+}
+
 TEST_F(TfrmPropostaTest, LotTotalFollowsThePostedPrice)
 {
     MostrarAtiva();
@@ -367,9 +501,7 @@ TEST_F(TfrmPropostaTest, TabOutOfTheLastCellCreatesNoItem)
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(frm().grdProduto, &tab);
     EXPECT_EQ(frm().grdProdutoModel().rowCount(), ultima + 1);
-    frm().proposta.DesligarFiltroProdutos();
-    EXPECT_EQ(frm().proposta.mdProdutos.RecordCount(), 3);
-    frm().proposta.ReligarFiltroProdutos();
+    EXPECT_EQ(ItensDeTodosOsLotes(frm().proposta), 3);
 }
 
 struct DestaqueCase {

@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -153,6 +156,78 @@ TEST_F(TfrmQuadroSocietarioTest, SavedRefusedAsTheSuppliersOrARepeatedNumberDele
     PreencherSocio(QStringLiteral("Bruno Sócio"), kCpfValido);
     frm().acGravar->trigger();
     EXPECT_EQ(NomesNaLista(), (QStringList{"Bruno Sócio", "Maria Exemplo"}));
+}
+
+TEST_F(TfrmQuadroSocietarioTest, ReachingTheListByKeyboardLeavesThePendingPartnerUnsaved)
+{
+    PreencherSocio(QStringLiteral("Empresa Sócia"), kCnpjDoFornecedor, true);
+    frm().edtTelefoneContador->setFocus();
+    Tecla(*frm().edtTelefoneContador, Qt::Key_Return);
+    ASSERT_EQ(ControleComFoco(), QStringLiteral("grdSocios"));
+    EXPECT_EQ(Socios().State(), TDataSetState::dsInsert);
+    EXPECT_EQ(NomesNaLista(), (QStringList{"Maria Exemplo"}));
+    EXPECT_LT(Cadastro().cnpjSociosCadastrados.IndexOf(kCnpjDoFornecedor), 0);
+
+    // Saving it still meets the registration checks.
+    script.Expect(MessageKind::Erro, kNumeroDoFornecedor);
+    frm().acGravar->trigger();
+    EXPECT_EQ(Socios().State(), TDataSetState::dsInsert);
+    EXPECT_EQ(NomesNaLista(), (QStringList{"Maria Exemplo"}));
+
+}
+
+// However a masked box gets the focus, what the user types goes in.
+TEST_F(TfrmQuadroSocietarioTest, TypingGoesIntoTheNumberBoxHoweverItGotTheFocus)
+{
+    const struct {
+        const char* name;
+        std::function<void()> focar;
+    } cases[] = {
+        {"ao abrir",
+         [this] {
+             frm().hide();
+             Mostrar(frm());
+         }},
+        {"F5", [this] { frm().acIncluir->trigger(); }},
+        {"clique no fim",
+         [this] {
+             QTest::mouseClick(frm().edtCNPJ, Qt::LeftButton, Qt::NoModifier,
+                               QPoint(frm().edtCNPJ->width() - 4, frm().edtCNPJ->height() / 2));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frm().acIncluir->trigger();
+        Editor(frm(), "NOME")->setFocus();
+        c.focar();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), frm().edtCNPJ);
+        QTest::keyClicks(frm().edtCNPJ, kCpfValido);
+        EXPECT_EQ(frm().edtCNPJ->text(), QStringLiteral("529.982.247-25"));
+    }
+}
+
+// The row check's real box takes the focus from the box being typed in:
+// nothing may post, move or lose the partner meanwhile.
+TEST_F(TfrmQuadroSocietarioTest, ARefusalInARealBoxKeepsThePartnerPendingAndWhatWasTyped)
+{
+    QLineEdit& numero = *frm().edtCNPJ;
+    numero.setFocus();
+    QTest::keyClicks(&numero, kCpfValido);
+    {
+        CaixaReal caixa([this](QMessageBox& box) {
+            EXPECT_EQ(box.text(), QStringLiteral("O nome do sócio é obrigatório e deve ser preenchido."));
+            EXPECT_EQ(NomesNaLista(), (QStringList{"Maria Exemplo"}));
+            QTest::keyClick(&box, Qt::Key_Return);
+        });
+        QTest::keyClick(&numero, Qt::Key_F2);
+        EXPECT_TRUE(caixa.Esperar());
+    }
+    EXPECT_EQ(Socios().State(), TDataSetState::dsInsert);
+    EXPECT_EQ(Valor(Socios(), "CNPJ"), kCpfValido);
+    EXPECT_EQ(numero.text(), QStringLiteral("529.982.247-25"));
+    EXPECT_EQ(NomesNaLista(), (QStringList{"Maria Exemplo"}));
+    EXPECT_LT(Cadastro().cnpjSociosCadastrados.IndexOf(kCpfValido), 0);
 }
 
 TEST_F(TfrmQuadroSocietarioTest, ALegalPersonPartnerIsListedWithItsCnpjAndPartnersInNameOrder)

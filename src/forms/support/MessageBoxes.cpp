@@ -1,8 +1,12 @@
 #include "MessageBoxes.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +52,32 @@ void LabelButtons(QMessageBox& box)
     }
 }
 
+// Qt breaks a long line of its own accord, which leaves a word alone on a
+// line of a text written as two; the box is widened so that every line of
+// the text stays whole.
+class TCaixaDeMensagem : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        const auto* rotulo = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (!rotulo || !layout())
+            return;
+        int necessaria = 0;
+        for (const QString& linha : text().split(QLatin1Char('\n')))
+            necessaria = std::max(necessaria, rotulo->fontMetrics().horizontalAdvance(linha));
+        layout()->activate();
+        const int falta = necessaria - rotulo->contentsRect().width();
+        if (falta <= 0)
+            return;
+        const int largura = width() + falta;
+        setFixedSize(largura, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(largura) : height());
+    }
+};
+
 int ResultOf(QMessageBox::StandardButton button)
 {
     switch (button) {
@@ -67,7 +97,7 @@ int ResultOf(QMessageBox::StandardButton button)
 int MessageBoxInteraction::Show(const MessageRequest& request)
 {
     const BoxLayout layout = LayoutOf(request.kind);
-    QMessageBox box(layout.icon, request.caption, request.text, layout.buttons,
+    TCaixaDeMensagem box(layout.icon, request.caption, request.text, layout.buttons,
                     QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.setDefaultButton(layout.defaultButton);

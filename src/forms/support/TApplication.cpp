@@ -3,7 +3,6 @@
 #include "Errors.h"
 #include "Messages.h"
 
-#include <QFont>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -32,10 +31,14 @@ bool CarregarTraducoesQt(QCoreApplication& application)
     return QCoreApplication::installTranslator(traducao);
 }
 
+QFont FonteDasJanelas()
+{
+    return QFont(QStringLiteral("Liberation Sans"), 9);
+}
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
-    // The windows were laid out for Arial; Liberation Sans has its metrics.
-    setFont(QFont(QStringLiteral("Liberation Sans"), 9));
+    setFont(FonteDasJanelas());
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

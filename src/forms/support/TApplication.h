@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QFont>
 
 #include <functional>
 
@@ -13,6 +14,9 @@ bool DispatchGuarded(const std::function<bool()>& dispatch);
 // Loads Qt's own Brazilian Portuguese texts (dialog buttons, the open and
 // printer dialogs); false when they are not installed.
 bool CarregarTraducoesQt(QCoreApplication& application);
+
+// The windows were laid out for Arial; Liberation Sans has its metrics.
+QFont FonteDasJanelas();
 
 // The program's application object, in the font the windows were laid out
 // for.

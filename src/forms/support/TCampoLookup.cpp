@@ -122,6 +122,10 @@ bool TCampoLookup::Limpar()
 bool TCampoLookup::Gravar(const QString& chave)
 {
     TField* field = Field();
+    // A rule of the table is asking the user something: what was typed
+    // stays in the list until it is left again.
+    if (field && field->DataSet().RunningRule())
+        return false;
     // While storing, a message box takes the focus and finishes the typing
     // again.
     if (!field || gravando_ || (chave.isEmpty() ? field->IsNull() : field->AsString() == chave)) {

@@ -62,6 +62,10 @@ void TCampoVinculado::SetSomenteLeitura(bool somenteLeitura)
 bool TCampoVinculado::Gravar()
 {
     TField* field = Field();
+    // A rule of the table is asking the user something: what was typed
+    // stays in the box until it is left again.
+    if (field && field->DataSet().RunningRule())
+        return false;
     // While storing, a message box takes the focus and finishes the editing
     // again.
     if (!editor_ || !field || somenteLeitura_ || gravando_ || !editor_->isModified()) {
@@ -93,6 +97,10 @@ bool TCampoVinculado::eventFilter(QObject* watched, QEvent* event)
         // Coming back from another window keeps what the user typed.
         if (!editor_->isModified())
             Mostrar();
+        IrParaOPrimeiroBranco();
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        if (!editor_->hasSelectedText())
+            IrParaOPrimeiroBranco();
     } else if (event->type() == QEvent::FocusOut) {
         // A menu or another window does not leave the editor.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -124,8 +132,21 @@ void TCampoVinculado::Mostrar()
     }
     else if (editMask.isEmpty())
         editor_->setText(field->Text());
-    else
+    else {
         editor_->setText(TEditMask(editMask).Format(field->Text()));
+        IrParaOPrimeiroBranco();
+    }
+}
+
+// Past the first blank of a mask, typing enters nothing: however the box got
+// the focus (Tab, a click, a command, a refused value), typing starts there.
+void TCampoVinculado::IrParaOPrimeiroBranco()
+{
+    if (editMask_.isEmpty())
+        return;
+    const int branco = TEditMask(editMask_).FirstBlank(editor_->displayText());
+    if (branco >= 0 && editor_->cursorPosition() > branco)
+        editor_->setCursorPosition(branco);
 }
 
 QString TCampoVinculado::TextoDigitado() const

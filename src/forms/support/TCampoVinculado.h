@@ -41,6 +41,7 @@ protected:
 private:
     // The editor's text as the field stores it.
     QString TextoDigitado() const;
+    void IrParaOPrimeiroBranco();
 
     QPointer<QLineEdit> editor_;
     // The mask the editor was given, so a table with another mask is seen.

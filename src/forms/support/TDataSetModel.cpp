@@ -47,7 +47,8 @@ void TDataSetModel::SetRowStyle(RowStyle rowStyle)
 bool TDataSetModel::PostPending()
 {
     TDataSet* table = Table();
-    return !table || GravarPelaTela([table] { table->Post(); });
+    // A row left as it was is no change to post.
+    return !table || GravarPelaTela([table] { table->CheckBrowseMode(); });
 }
 
 int TDataSetModel::rowCount(const QModelIndex& parent) const
@@ -70,6 +71,8 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const
     const TField& field = *bound;
     switch (role) {
     case Qt::DisplayRole:
+    // The whole value, for a cell too narrow to show it.
+    case Qt::ToolTipRole:
         return Table()->DisplayTextAt(index.row(), field);
     case Qt::EditRole:
         return Table()->TextAt(index.row(), field);
@@ -121,8 +124,14 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
     TDataSet& table = *Table();
+    // The editor closing while a rule's message box has the focus.
+    if (table.RunningRule())
+        return false;
     TField& field = *fields_[static_cast<size_t>(index.column())];
     const int position = index.row();
+    // An editor opened and left as it was changes nothing.
+    if (value.toString() == table.TextAt(position, field))
+        return true;
     // A refused value leaves the row pending with its old value.
     return GravarPelaTela([&] {
         if (position != table.CurrentPosition())
@@ -161,6 +170,8 @@ void SincronizarLinhaAtual(QTableView& grid, TDataSetModel& model)
     QObject::connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, &model,
                      [&model](const QModelIndex& current) {
                          TDataSet& table = *model.DataSource().DataSet();
+                         if (table.RunningRule())
+                             return;
                          // A new row is not in the grid: choosing the row that was
                          // current before it leaves the new one too.
                          const bool inserindo = table.State() == TDataSetState::dsInsert;
@@ -171,5 +182,14 @@ void SincronizarLinhaAtual(QTableView& grid, TDataSetModel& model)
         const QModelIndex atual = grid.currentIndex();
         if (row >= 0 && atual.row() != row)
             grid.setCurrentIndex(grid.model()->index(row, std::max(atual.column(), 0)));
+    });
+    // A reset leaves the grid without a current row, and a grid that gets the
+    // focus so makes its first row current, which would move the table (and
+    // post a new row unchecked). The grid takes the table's row at once; a new
+    // row, which the grid does not show, leaves it with none.
+    QObject::connect(&model, &QAbstractItemModel::modelReset, &grid, [&grid, &model] {
+        const TDataSet* table = model.DataSource().DataSet();
+        const int row = table && table->State() != TDataSetState::dsInsert ? table->CurrentPosition() : -1;
+        grid.setCurrentIndex(row >= 0 ? model.index(row, 0) : QModelIndex());
     });
 }

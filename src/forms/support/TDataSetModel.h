@@ -45,7 +45,8 @@ public:
     using RowStyle = std::function<std::optional<QBrush>(int position)>;
     void SetRowStyle(RowStyle rowStyle);
 
-    // Posts a pending row; a refusal is shown as when a cell is stored.
+    // Posts a pending row with changes, drops one without; a refusal is shown
+    // as when a cell is stored.
     bool PostPending();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -139,6 +140,23 @@ TEST_F(MessageBoxesTest, AvisarWarnsThenAbortsSilently)
     });
     EXPECT_THROW(Avisar(QStringLiteral("Informe o CNPJ.")), EAbort);
     EXPECT_TRUE(warned);
+}
+
+TEST_F(MessageBoxesTest, EveryLineOfATextWrittenInLinesStaysWhole)
+{
+    const QString texto = QStringLiteral("Para obter os benefícios da lei complementar 123/2006, as certidões obrigatórias\n"
+                                         "deverão ser entregues junto com a documentação da licitação.");
+    bool shown = false;
+    WhenBoxShows([&](QMessageBox& box) {
+        shown = true;
+        const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        for (const QString& line : texto.split(QLatin1Char('\n')))
+            EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(line)) << line.toStdString();
+        PressEnter(box);
+    });
+    MsgAviso(texto);
+    EXPECT_TRUE(shown);
 }
 
 } // namespace
