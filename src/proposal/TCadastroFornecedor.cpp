@@ -26,93 +26,101 @@ struct DefinicaoCampo {
     QStringView mascara = {};
 };
 
+// Each label is the caption of the editor in the window where the field is
+// edited (the representative's fields in the representative's window), so a
+// refusal names what the user sees. The number's and the state
+// registration's labels follow the person type (RotularDocumentos).
 constexpr DefinicaoCampo kCamposFornecedor[] = {
     {u"NOME", ftWideString, 60, u"Nome"},
     {u"ENDERECO", ftWideString, 40, u"Endereço"},
-    {u"NUMERO", ftWideString, 10},
+    {u"NUMERO", ftWideString, 10, u"Número"},
     {u"COMPLEMENTO", ftWideString, 40, u"Complemento"},
     {u"BAIRRO", ftWideString, 25, u"Bairro"},
     {u"CIDADE", ftWideString, 30, u"Cidade"},
-    {u"UF", ftWideString, 20},
-    {u"CEP", ftWideString, 15, {}, kMascaraCep},
+    {u"UF", ftWideString, 20, u"UF"},
+    {u"CEP", ftWideString, 15, u"CEP", kMascaraCep},
     {u"EMAIL", ftWideString, 80, u"E-mail"},
     {u"TELEFONE", ftWideString, 20, u"Telefone"},
     {u"FAX", ftWideString, 20, u"Fax"},
     {u"CELULAR", ftWideString, 20, u"Celular"},
-    {u"CNPJ", ftWideString, 20, {}, kMascaraCnpj},
+    {u"CNPJ", ftWideString, 20, u"CNPJ", kMascaraCnpj},
     {u"INSCRICAOESTADUAL", ftWideString, 20, u"Inscrição Estadual"},
     {u"INSCRICAOMUNICIPAL", ftWideString, 20, u"Inscrição Municipal"},
-    {u"NOMECONTADOR", ftWideString, 80, u"Nome Contador"},
-    {u"TELEFONECONTADOR", ftWideString, 20, u"Telefone Contador"},
-    {u"NOMEREPRESENTANTE", ftWideString, 80},
-    {u"CPFREPRESENTANTE", ftWideString, 20, {}, kMascaraCpf},
-    {u"RGREPRESENTANTE", ftWideString, 20},
-    {u"ENDERECOREPRESENTANTE", ftWideString, 80},
-    {u"NUMEROREPRESENTANTE", ftWideString, 10},
-    {u"COMPLEMENTOREPRESENTANTE", ftWideString, 80},
-    {u"BAIRROREPRESENTANTE", ftWideString, 80},
-    {u"CIDADEREPRESENTANTE", ftWideString, 80},
-    {u"UFREPRESENTANTE", ftWideString, 2},
-    {u"CEPREPRESENTANTE", ftWideString, 15, {}, kMascaraCep},
-    {u"EMAILREPRESENTANTE", ftWideString, 80},
-    {u"TELEFONEREPRESENTANTE", ftWideString, 20},
-    {u"BANCO", ftInteger},
-    {u"AGENCIA", ftInteger},
-    {u"DIGITOAGENCIA", ftWideString, 3},
-    {u"NOMEAGENCIA", ftWideString, 30},
-    {u"CIDADEAGENCIA", ftWideString, 60},
-    {u"UFAGENCIA", ftWideString, 2},
-    {u"DIGITOCONTA", ftWideString, 3},
-    {u"CONTA", ftFloat},
-    {u"DATAABERTURACONTA", ftDateTime},
-    {u"TIPOPESSOAFORNECEDOR", ftInteger},
-    {u"VALIDADEPROPOSTA", ftInteger},
-    {u"PRAZOENTREGA", ftInteger},
-    {u"UNIDADEPRAZOENTREGA", ftWideString, 1},
-    {u"MICROPEQEMPRESA", ftBoolean},
-    {u"TPSEXO", ftInteger},
-    {u"DSRGEMISSOR", ftWideString, 10},
-    {u"DSRGUF", ftWideString, 2},
-    {u"DTEMISSAORG", ftDate, 0, {}, kMascaraData},
-    {u"NRTITULOELEITORZONA", ftWideString, 4},
-    {u"NRTITULOELEITORSECAO", ftWideString, 5},
-    {u"NRTITULOELEITOR", ftWideString, 10},
-    {u"NRTITULOELEITORDIGITO", ftWideString, 2},
-    {u"NRREGISTROCNH", ftWideString, 15},
-    {u"DTPRIMEIRACNH", ftDate, 0, {}, kMascaraData},
-    {u"DTEMISSAOCNH", ftDate, 0, {}, kMascaraData},
-    {u"DTVALIDADECNH", ftDate, 0, {}, kMascaraData},
-    {u"TPMODELOCNH", ftInteger},
-    {u"CIDADEUF", ftString, 110},
-    {u"CIDADEUF_AGENCIA", ftString, 110},
-    {u"CIDADEUF_REPRESENTANTE", ftString, 110},
+    {u"NOMECONTADOR", ftWideString, 80, u"Nome do Contador"},
+    {u"TELEFONECONTADOR", ftWideString, 20, u"Telefone do Contador"},
+    {u"NOMEREPRESENTANTE", ftWideString, 80, u"Nome"},
+    {u"CPFREPRESENTANTE", ftWideString, 20, u"CPF", kMascaraCpf},
+    {u"RGREPRESENTANTE", ftWideString, 20, u"RG"},
+    {u"ENDERECOREPRESENTANTE", ftWideString, 80, u"Endereço"},
+    {u"NUMEROREPRESENTANTE", ftWideString, 10, u"Número"},
+    {u"COMPLEMENTOREPRESENTANTE", ftWideString, 80, u"Complemento"},
+    {u"BAIRROREPRESENTANTE", ftWideString, 80, u"Bairro"},
+    {u"CIDADEREPRESENTANTE", ftWideString, 80, u"Cidade"},
+    {u"UFREPRESENTANTE", ftWideString, 2, u"UF"},
+    {u"CEPREPRESENTANTE", ftWideString, 15, u"CEP", kMascaraCep},
+    {u"EMAILREPRESENTANTE", ftWideString, 80, u"E-mail"},
+    {u"TELEFONEREPRESENTANTE", ftWideString, 20, u"Telefone"},
+    {u"BANCO", ftInteger, 0, u"Banco"},
+    {u"AGENCIA", ftInteger, 0, u"Agência"},
+    // The check digits have no caption of their own: each sits beside its
+    // number, under the number's caption.
+    {u"DIGITOAGENCIA", ftWideString, 3, u"Agência"},
+    {u"NOMEAGENCIA", ftWideString, 30, u"Nome agência"},
+    {u"CIDADEAGENCIA", ftWideString, 60, u"Cidade Agência"},
+    {u"UFAGENCIA", ftWideString, 2, u"UF Agência"},
+    {u"DIGITOCONTA", ftWideString, 3, u"Conta"},
+    {u"CONTA", ftFloat, 0, u"Conta"},
+    {u"DATAABERTURACONTA", ftDateTime, 0, u"Data de abertura"},
+    {u"TIPOPESSOAFORNECEDOR", ftInteger, 0, u"Pessoa"},
+    {u"VALIDADEPROPOSTA", ftInteger, 0, u"Validade da proposta (em dias)"},
+    {u"PRAZOENTREGA", ftInteger, 0, u"Prazo de entrega/execução"},
+    {u"UNIDADEPRAZOENTREGA", ftWideString, 1, u"Prazo de entrega/execução"},
+    {u"MICROPEQEMPRESA", ftBoolean, 0, u"Microempresa"},
+    {u"TPSEXO", ftInteger, 0, u"Sexo"},
+    {u"DSRGEMISSOR", ftWideString, 10, u"Orgão emissor"},
+    {u"DSRGUF", ftWideString, 2, u"Estado emissor"},
+    {u"DTEMISSAORG", ftDate, 0, u"Data emissão", kMascaraData},
+    // Two editors of the second page are captioned "Número": the group
+    // tells them apart.
+    {u"NRTITULOELEITORZONA", ftWideString, 4, u"Zona"},
+    {u"NRTITULOELEITORSECAO", ftWideString, 5, u"Seção"},
+    {u"NRTITULOELEITOR", ftWideString, 10, u"Número do título de eleitor"},
+    {u"NRTITULOELEITORDIGITO", ftWideString, 2, u"Dígito"},
+    {u"NRREGISTROCNH", ftWideString, 15, u"Número da CNH"},
+    {u"DTPRIMEIRACNH", ftDate, 0, u"Data da primeira", kMascaraData},
+    {u"DTEMISSAOCNH", ftDate, 0, u"Data de emissão", kMascaraData},
+    {u"DTVALIDADECNH", ftDate, 0, u"Data de validade", kMascaraData},
+    {u"TPMODELOCNH", ftInteger, 0, u"Modelo da CNH"},
+    {u"CIDADEUF", ftString, 110, u"Cidade/UF"},
+    {u"CIDADEUF_AGENCIA", ftString, 110, u"Cidade/UF Agência"},
+    {u"CIDADEUF_REPRESENTANTE", ftString, 110, u"Cidade/UF"},
 };
 
 constexpr DefinicaoCampo kCamposSocio[] = {
-    {u"TIPOPESSOASOCIO", ftInteger},
-    {u"CNPJ", ftWideString, 20, {}, kMascaraCpf},
-    {u"NOME", ftWideString, 80},
-    {u"ENDERECO", ftWideString, 80},
-    {u"NUMERO", ftWideString, 10},
-    {u"COMPLEMENTO", ftWideString, 80},
-    {u"BAIRRO", ftWideString, 80},
-    {u"CIDADE", ftWideString, 80},
-    {u"UF", ftWideString, 2},
-    {u"CEP", ftWideString, 15, {}, u"00000-000;0;"},
-    {u"EMAIL", ftWideString, 80},
-    {u"TELEFONE", ftWideString, 20},
-    {u"FAX", ftWideString, 20},
-    {u"CELULAR", ftWideString, 20},
-    {u"CODTIPOCARGO", ftInteger},
+    {u"TIPOPESSOASOCIO", ftInteger, 0, u"Pessoa"},
+    {u"CNPJ", ftWideString, 20, u"CNPJ", kMascaraCpf},
+    {u"NOME", ftWideString, 80, u"Nome"},
+    {u"ENDERECO", ftWideString, 80, u"Endereço"},
+    {u"NUMERO", ftWideString, 10, u"Número"},
+    {u"COMPLEMENTO", ftWideString, 80, u"Complemento"},
+    {u"BAIRRO", ftWideString, 80, u"Bairro"},
+    {u"CIDADE", ftWideString, 80, u"Cidade"},
+    {u"UF", ftWideString, 2, u"UF"},
+    {u"CEP", ftWideString, 15, u"CEP", u"00000-000;0;"},
+    {u"EMAIL", ftWideString, 80, u"E-mail"},
+    {u"TELEFONE", ftWideString, 20, u"Telefone"},
+    {u"FAX", ftWideString, 20, u"Fax"},
+    {u"CELULAR", ftWideString, 20, u"Celular"},
+    {u"CODTIPOCARGO", ftInteger, 0, u"Tipo de cargo ou função"},
     {u"INSCRICAOMUNICIPAL", ftWideString, 20, u"Inscrição Municipal"},
     {u"INSCRICAOESTADUAL", ftWideString, 20, u"Inscrição Estadual"},
-    {u"TELEFONECONTADOR", ftWideString, 20, u"Telefone Contador"},
-    {u"NOMECONTADOR", ftWideString, 80, u"Nome Contador"},
-    {u"CODTIPOREGISTRO", ftInteger},
-    {u"DATAREGISTRO", ftDate},
-    {u"NUMEROREGISTRO", ftWideString, 15},
-    {u"CNPJFORMATADO", ftWideString, 20},
-    {u"CIDADEUF", ftString, 110},
+    {u"TELEFONECONTADOR", ftWideString, 20, u"Telefone do contador"},
+    {u"NOMECONTADOR", ftWideString, 80, u"Nome do contador"},
+    {u"CODTIPOREGISTRO", ftInteger, 0, u"Tipo de registro"},
+    {u"DATAREGISTRO", ftDate, 0, u"Data registro"},
+    {u"NUMEROREGISTRO", ftWideString, 15, u"Número do registro"},
+    {u"CNPJFORMATADO", ftWideString, 20, u"CPF / CNPJ"},
+    {u"CIDADEUF", ftString, 110, u"Cidade/UF"},
 };
 
 void DefinirCampos(TDataSet& tabela, std::span<const DefinicaoCampo> campos)
@@ -127,6 +135,17 @@ void DefinirCampos(TDataSet& tabela, std::span<const DefinicaoCampo> campos)
 TField& F(const TDataSet& tabela, const char* nome)
 {
     return tabela.FieldByName(QString::fromLatin1(nome));
+}
+
+// The windows caption the number and the state registration after the
+// person type of the row shown: "1" is a natural person, anything else a
+// legal person.
+void RotularDocumentos(const TDataSet& tabela, const char* campoTipo)
+{
+    const bool pessoaFisica = F(tabela, campoTipo).AsString() == QLatin1String("1");
+    F(tabela, "CNPJ").SetDisplayLabel(pessoaFisica ? QStringLiteral("CPF") : QStringLiteral("CNPJ"));
+    F(tabela, "INSCRICAOESTADUAL")
+        .SetDisplayLabel(pessoaFisica ? QStringLiteral("RG") : QStringLiteral("Inscrição Estadual"));
 }
 
 bool Vazio(const TDataSet& tabela, const char* nome)
@@ -232,6 +251,7 @@ void TCadastroFornecedor::CriarFornecedor()
             ConferirDocumento(cpf.AsString(), Documento::Cpf, false);
     };
     F(t, "TIPOPESSOAFORNECEDOR").OnChange = [this](TField&) {
+        RotularDocumentos(mdFornecedor, "TIPOPESSOAFORNECEDOR");
         if (OnTipoPessoaFornecedorChange)
             OnTipoPessoaFornecedorChange();
     };
@@ -261,7 +281,8 @@ void TCadastroFornecedor::CriarQuadroSocietario()
     };
     t.AfterPost = [this](TDataSet&) { Alterado(); };
     t.AfterDelete = [this](TDataSet&) { Alterado(); };
-    t.AfterScroll = [this](TDataSet&) {
+    t.AfterScroll = [this](TDataSet& tabela) {
+        RotularDocumentos(tabela, "TIPOPESSOASOCIO");
         socioAlterado = false;
         if (AfterScrollSocio)
             AfterScrollSocio();
@@ -279,6 +300,7 @@ void TCadastroFornecedor::CriarQuadroSocietario()
         formatado.SetAsString(FormatarDocumento(numero.AsString()));
     };
     F(t, "TIPOPESSOASOCIO").OnChange = [this](TField&) {
+        RotularDocumentos(mdQuadroSocietario, "TIPOPESSOASOCIO");
         if (OnTipoPessoaSocioChange)
             OnTipoPessoaSocioChange();
     };

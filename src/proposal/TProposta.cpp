@@ -418,8 +418,15 @@ bool TProposta::ConferirAntesDeGravar()
     // number for the lots warning.
     PostarPendentes();
     mdHeader.First();
-    if (!mdHeader.IsEmpty())
-        mdHeader.FieldByName(QStringLiteral("CODTIPOAPURACAO")).AsInteger();
+    if (!mdHeader.IsEmpty()) {
+        const TField& apuracao = mdHeader.FieldByName(QStringLiteral("CODTIPOAPURACAO"));
+        try {
+            apuracao.AsInteger();
+        } catch (const EConvertError&) {
+            throw Exception(QStringLiteral("O tipo da apuração do arquivo da licitação (\"%1\") não é um número.")
+                                .arg(apuracao.AsString()));
+        }
+    }
     return true;
 }
 

@@ -83,6 +83,21 @@ TEST(ProposalCli, ChecksAndSavesWithTheSaveMessagesAndExitCodes)
     EXPECT_EQ(BidFiles::Read(output), BidFiles::Read(complete));
 }
 
+TEST(ProposalCli, SaveNamesTheBidFilesValueThatIsNotANumber)
+{
+    BidFiles files;
+    QStringList lines = LinhasCompletas();
+    QString& header = lines[lines.indexOf(QStringLiteral("#HEADER")) + 1];
+    header = WithColumn(header, 10, QStringLiteral("1,5"));
+    const QString path = files.Write(QStringLiteral("apuracao.ovl"), lines);
+    const QByteArray before = BidFiles::Read(path);
+    const CliRun run = Cli({QStringLiteral("gravar"), path});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.trimmed(),
+              QStringLiteral("Informação: O tipo da apuração do arquivo da licitação (\"1,5\") não é um número."));
+    EXPECT_EQ(BidFiles::Read(path), before);
+}
+
 TEST(ProposalCli, UnreadableFileAndWrongUsageExitWithTwo)
 {
     const CliRun missing = Cli({QStringLiteral("info"), QStringLiteral("/nao/existe.ovl")});

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 namespace {
@@ -268,6 +269,73 @@ TEST_F(TfrmFornecedorTest, TheRepresentativesCpfIsCheckedWhenStored)
     EXPECT_EQ(Valor(Fornecedor(), "CPFREPRESENTANTE"), QStringLiteral("11144477735"));
     Preencher(*cpf, QString());
     EXPECT_EQ(Valor(Fornecedor(), "CPFREPRESENTANTE"), QString());
+}
+
+// Every editor under a caption stores into a field that carries the same
+// caption as its label (without the "*" of a required field), so that a
+// refused value is named as the user sees it. Two editors of the second
+// page share the caption "Número"; their labels add their group.
+TEST_F(TfrmFornecedorTest, FieldLabelsAreTheCaptionsOfTheirEditors)
+{
+    const QStringList comGrupo = {QStringLiteral("NRTITULOELEITOR"), QStringLiteral("NRREGISTROCNH")};
+    const auto conferir = [&](QWidget& janela, TDataSet& tabela) {
+        int editores = 0;
+        for (const QLabel* rotulo : janela.findChildren<QLabel*>()) {
+            const QWidget* editor = rotulo->buddy();
+            if (!editor)
+                continue;
+            QString nome = editor->objectName();
+            nome.remove(QRegularExpression(QStringLiteral("^(edt|lk)")));
+            const TField* campo = tabela.FindField(nome);
+            if (!campo)
+                continue;
+            ++editores;
+            QString legenda = rotulo->text().remove(QLatin1Char('&'));
+            if (legenda.endsWith(QLatin1Char('*')))
+                legenda.chop(1);
+            legenda = legenda.trimmed();
+            const QString rotuloDoCampo = campo->DisplayLabel();
+            if (comGrupo.contains(nome))
+                EXPECT_TRUE(rotuloDoCampo.startsWith(legenda + QLatin1Char(' '))) << rotuloDoCampo.toStdString();
+            else
+                EXPECT_EQ(rotuloDoCampo.toStdString(), legenda.toStdString()) << nome.toStdString();
+        }
+        return editores;
+    };
+
+    Carregar(LinhasCompletas());
+    Mostrar(frm());
+    EXPECT_EQ(conferir(frm(), Fornecedor()), 31);
+    Mostrar(*frmRepresentante);
+    EXPECT_EQ(conferir(*frmRepresentante, Fornecedor()), 11);
+    frmRepresentante->close();
+    Mostrar(*frmQuadroSocietario);
+    EXPECT_EQ(conferir(*frmQuadroSocietario, Socios()), 20);
+    frmQuadroSocietario->close();
+
+    // A natural person: the number and the state registration change caption.
+    frm().rgTipoPessoaFornecedor->Item(0)->click();
+    ASSERT_EQ(frm().lblCNPJ->text(), QStringLiteral("CPF *"));
+    EXPECT_EQ(conferir(frm(), Fornecedor()), 31);
+}
+
+TEST_F(TfrmFornecedorTest, ASeparatorTypedInANumberIsRefusedNamingTheNumber)
+{
+    Carregar(LinhasCompletas());
+    Mostrar(frm());
+    qsizetype mostradas = 0;
+    for (QDialog* janela : std::initializer_list<QDialog*>{frmFornecedor, frmRepresentante, frmQuadroSocietario}) {
+        SCOPED_TRACE(janela->objectName().toStdString());
+        Mostrar(*janela);
+        QLineEdit* numero = janela == frmRepresentante ? Editor(*janela, "NUMEROREPRESENTANTE") : Editor(*janela, "NUMERO");
+        const QString antes = numero->text();
+        script.Expect(MessageKind::Erro, QStringLiteral("O caractere \"|\" não pode ser usado em \"Número\"."));
+        Preencher(*numero, QStringLiteral("1|2"));
+        EXPECT_EQ(script.Shown().size(), ++mostradas);
+        EXPECT_EQ(numero->text(), antes);
+        if (janela != frmFornecedor)
+            janela->close();
+    }
 }
 
 TEST(TJanelas, CreatesTheFiveWindowsOnceAndLetsGoOfThemTogether)

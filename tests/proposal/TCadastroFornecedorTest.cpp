@@ -4,6 +4,7 @@
 #include "support/ScriptedInteraction.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -506,7 +507,116 @@ TEST_F(TCadastroFornecedorTest, SeparatorsAndLineBreaksAreRefusedAtEntry)
 
     cadastro.mdQuadroSocietario.Append();
     EXPECT_EQ(Erro([&] { Socio("ENDERECO").SetAsString(QStringLiteral("Rua|1")); }),
-              QStringLiteral("O caractere \"|\" não pode ser usado em \"ENDERECO\"."));
+              QStringLiteral("O caractere \"|\" não pode ser usado em \"Endereço\"."));
+}
+
+// Every refusal of a value that the file cannot carry, for every text field
+// of both tables, names the field by its caption in the window where it is
+// edited. Each row starts with the new-row person type: a legal-person
+// supplier, a natural-person partner.
+TEST_F(TCadastroFornecedorTest, RefusedTextNamesTheFieldAsTheWindowCaptionsIt)
+{
+    const std::vector<std::pair<const char*, const char*>> fornecedor = {
+        {"NOME", "Nome"}, {"ENDERECO", "Endereço"}, {"NUMERO", "Número"}, {"COMPLEMENTO", "Complemento"},
+        {"BAIRRO", "Bairro"}, {"CIDADE", "Cidade"}, {"UF", "UF"}, {"CEP", "CEP"}, {"EMAIL", "E-mail"},
+        {"TELEFONE", "Telefone"}, {"FAX", "Fax"}, {"CELULAR", "Celular"}, {"CNPJ", "CNPJ"},
+        {"INSCRICAOESTADUAL", "Inscrição Estadual"}, {"INSCRICAOMUNICIPAL", "Inscrição Municipal"},
+        {"NOMECONTADOR", "Nome do Contador"}, {"TELEFONECONTADOR", "Telefone do Contador"},
+        {"NOMEREPRESENTANTE", "Nome"}, {"CPFREPRESENTANTE", "CPF"}, {"RGREPRESENTANTE", "RG"},
+        {"ENDERECOREPRESENTANTE", "Endereço"}, {"NUMEROREPRESENTANTE", "Número"},
+        {"COMPLEMENTOREPRESENTANTE", "Complemento"}, {"BAIRROREPRESENTANTE", "Bairro"},
+        {"CIDADEREPRESENTANTE", "Cidade"}, {"UFREPRESENTANTE", "UF"}, {"CEPREPRESENTANTE", "CEP"},
+        {"EMAILREPRESENTANTE", "E-mail"}, {"TELEFONEREPRESENTANTE", "Telefone"}, {"DIGITOAGENCIA", "Agência"},
+        {"NOMEAGENCIA", "Nome agência"}, {"CIDADEAGENCIA", "Cidade Agência"}, {"UFAGENCIA", "UF Agência"},
+        {"DIGITOCONTA", "Conta"}, {"UNIDADEPRAZOENTREGA", "Prazo de entrega/execução"},
+        {"DSRGEMISSOR", "Orgão emissor"}, {"DSRGUF", "Estado emissor"}, {"NRTITULOELEITORZONA", "Zona"},
+        {"NRTITULOELEITORSECAO", "Seção"}, {"NRTITULOELEITOR", "Número do título de eleitor"},
+        {"NRTITULOELEITORDIGITO", "Dígito"}, {"NRREGISTROCNH", "Número da CNH"}, {"CIDADEUF", "Cidade/UF"},
+        {"CIDADEUF_AGENCIA", "Cidade/UF Agência"}, {"CIDADEUF_REPRESENTANTE", "Cidade/UF"},
+    };
+    const std::vector<std::pair<const char*, const char*>> socio = {
+        {"CNPJ", "CPF"}, {"NOME", "Nome"}, {"ENDERECO", "Endereço"}, {"NUMERO", "Número"},
+        {"COMPLEMENTO", "Complemento"}, {"BAIRRO", "Bairro"}, {"CIDADE", "Cidade"}, {"UF", "UF"}, {"CEP", "CEP"},
+        {"EMAIL", "E-mail"}, {"TELEFONE", "Telefone"}, {"FAX", "Fax"}, {"CELULAR", "Celular"},
+        {"INSCRICAOMUNICIPAL", "Inscrição Municipal"}, {"INSCRICAOESTADUAL", "RG"},
+        {"TELEFONECONTADOR", "Telefone do contador"}, {"NOMECONTADOR", "Nome do contador"},
+        {"NUMEROREGISTRO", "Número do registro"}, {"CNPJFORMATADO", "CPF / CNPJ"}, {"CIDADEUF", "Cidade/UF"},
+    };
+    // Abbreviations the windows show in capitals; any other word in capitals
+    // would be an internal name.
+    const QStringList siglas = {QStringLiteral("UF"), QStringLiteral("CEP"), QStringLiteral("CNPJ"),
+                                QStringLiteral("CPF"), QStringLiteral("RG"), QStringLiteral("CNH")};
+    const QRegularExpression maiusculas(QStringLiteral("\\b[A-Z_]{2,}\\b"));
+
+    const auto conferir = [&](TDataSet& tabela, const std::vector<std::pair<const char*, const char*>>& casos) {
+        tabela.Append();
+        QStringList textos;
+        for (int i = 0; i < tabela.FieldCount(); ++i) {
+            if (tabela.Fields(i).IsText())
+                textos << tabela.Fields(i).FieldName();
+        }
+        QStringList cobertos;
+        for (const auto& [campo, rotulo] : casos) {
+            SCOPED_TRACE(campo);
+            cobertos << QString::fromLatin1(campo);
+            const QString nome = QString::fromUtf8(rotulo);
+            const std::pair<QString, QString> recusas[] = {
+                {QStringLiteral("|"), QStringLiteral("O caractere \"|\" não pode ser usado em \"%1\".")},
+                {QStringLiteral("\n"), QStringLiteral("\"%1\" não pode conter quebras de linha.")},
+                {QStringLiteral("Ω"), QStringLiteral("O caractere \"Ω\" não pode ser usado em \"%1\".")},
+            };
+            for (const auto& [valor, mensagem] : recusas) {
+                const QString erro = Erro([&] { F(tabela, campo).SetAsString(valor); });
+                EXPECT_EQ(erro, mensagem.arg(nome));
+                for (const QRegularExpressionMatch& palavra : maiusculas.globalMatch(erro))
+                    EXPECT_TRUE(siglas.contains(palavra.captured())) << palavra.captured().toStdString();
+            }
+        }
+        EXPECT_EQ(cobertos, textos) << "every text field, in declared order";
+    };
+    conferir(cadastro.mdFornecedor, fornecedor);
+    conferir(cadastro.mdQuadroSocietario, socio);
+}
+
+TEST_F(TCadastroFornecedorTest, NumberAndStateRegistrationAreNamedAfterThePersonType)
+{
+    struct Caso {
+        TDataSet& tabela;
+        const char* tipo;
+        int valor;
+        const char* numero;
+        const char* inscricao;
+    };
+    NovoSocio(kCpfA, QStringLiteral("Ana"));
+    cadastro.mdQuadroSocietario.Post();
+    NovoSocio(kCnpjEmpresa, QStringLiteral("Bruno Empresa"), 2);
+    cadastro.mdQuadroSocietario.Post();
+    cadastro.mdFornecedor.Append();
+    const std::vector<Caso> casos = {
+        {cadastro.mdFornecedor, "TIPOPESSOAFORNECEDOR", 1, "CPF", "RG"},
+        {cadastro.mdFornecedor, "TIPOPESSOAFORNECEDOR", 2, "CNPJ", "Inscrição Estadual"},
+        {cadastro.mdQuadroSocietario, "TIPOPESSOASOCIO", 1, "CPF", "RG"},
+        {cadastro.mdQuadroSocietario, "TIPOPESSOASOCIO", 2, "CNPJ", "Inscrição Estadual"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.tipo) + " " + std::to_string(c.valor));
+        const bool socio = &c.tabela == &cadastro.mdQuadroSocietario;
+        if (socio) {
+            // The partner shown decides, as it does for the window's captions.
+            c.tabela.First();
+            if (F(c.tabela, c.tipo).AsInteger() != c.valor)
+                c.tabela.Next();
+            c.tabela.Edit();
+        } else {
+            F(c.tabela, c.tipo).SetAsInteger(c.valor);
+        }
+        ASSERT_EQ(F(c.tabela, c.tipo).AsInteger(), c.valor);
+        EXPECT_EQ(Erro([&] { F(c.tabela, "INSCRICAOESTADUAL").SetAsString(QStringLiteral("1|2")); }),
+                  QStringLiteral("O caractere \"|\" não pode ser usado em \"%1\".").arg(QString::fromUtf8(c.inscricao)));
+        EXPECT_EQ(F(c.tabela, "CNPJ").DisplayLabel(), QString::fromUtf8(c.numero));
+        if (socio)
+            c.tabela.Cancel();
+    }
 }
 
 TEST_F(TCadastroFornecedorTest, PartnerRowChecksRunInOrder)

@@ -174,6 +174,8 @@ TEST_F(TPropostaTest, SaveChecksStopInOrderWithTheirMessages)
         {"manufacturer of a priced item", [&](QStringList& l) {
              l[IndexOf(l, "#BODY") + 3] = WithColumn(l[IndexOf(l, "#BODY") + 3], 16, QString());
          }, QStringLiteral("Por favor, preencha o campo \"CNPJ Fabricante\", que é obrigatório para os itens destacados em amarelo.")},
+        {"determination mode not a number", [&](QStringList& l) { header(l) = WithColumn(header(l), 10, QStringLiteral("X")); },
+         QStringLiteral("O tipo da apuração do arquivo da licitação (\"X\") não é um número.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
