@@ -109,10 +109,10 @@ QIODevice& TvoGravacaoSegura::Abrir()
         if (::access(caminho.constData(), W_OK) != 0 || (destino.original.st_mode & 0222) == 0)
             throw Exception(QStringLiteral("O arquivo %1 está protegido contra gravação.").arg(fileName_));
         destino.existia = true;
-    } else {
+    } else if (errno == ENOENT) {
         estado_ = Estado::NaoCriado;
-        if (errno != ENOENT)
-            Falhar("Erro ao tentar abrir o arquivo: ");
+    } else {
+        Falhar("Erro ao tentar abrir o arquivo: ");
     }
     AbrirTemporario();
     if (!destino.temporario.isEmpty())
