@@ -5,6 +5,7 @@
 
 #include <QByteArrayView>
 #include <QFile>
+#include <QIODevice>
 
 #include <algorithm>
 #include <cstring>
@@ -54,23 +55,17 @@ int ReadChunk(std::FILE* stream, char* buffer, int capacity, bool& endMarkSeen)
     return 0;
 }
 
-// Writes the bytes with every LF turned into CR LF, as a text-mode stream does.
-void WriteTranslated(std::FILE* stream, QByteArrayView bytes)
-{
-    for (qsizetype lineFeed = bytes.indexOf('\n'); lineFeed >= 0; lineFeed = bytes.indexOf('\n')) {
-        std::fwrite(bytes.data(), 1, static_cast<std::size_t>(lineFeed), stream);
-        std::fwrite("\r\n", 1, 2, stream);
-        bytes = bytes.sliced(lineFeed + 1);
-    }
-    std::fwrite(bytes.data(), 1, static_cast<std::size_t>(bytes.size()), stream);
-}
-
 } // namespace
 
 TvoTextFile::TvoTextFile(const QString& fileName, const QString& mode)
     : fileName_(fileName), mode_(mode)
 {
     Open();
+}
+
+TvoTextFile::TvoTextFile(QIODevice& device, const QString& fileName)
+    : device_(&device), fileName_(fileName), mode_(QStringLiteral("w"))
+{
 }
 
 TvoTextFile::~TvoTextFile()
@@ -94,6 +89,9 @@ void TvoTextFile::Open()
 
 void TvoTextFile::Close()
 {
+    if (std::exchange(device_, nullptr) != nullptr && deviceWriteFailed_) {
+        throw Exception(QStringLiteral("Erro ao tentar fechar o arquivo: ") + fileName_);
+    }
     if (stream_ == nullptr) {
         return;
     }
@@ -131,21 +129,41 @@ QString TvoTextFile::ReadLn()
 
 void TvoTextFile::WriteLn(const QString& text, bool appendTerminator)
 {
-    if (!CanWriteInTheFile() || stream_ == nullptr) {
+    if (!CanWriteInTheFile() || (stream_ == nullptr && device_ == nullptr)) {
         throw Exception(QStringLiteral("Não é permitido escrever neste arquivo !!!"));
     }
-    WriteTranslated(stream_, Cp1252::Encode(text));
+    PutTranslated(Cp1252::Encode(text));
     if (appendTerminator) {
-        WriteTranslated(stream_, "\n");
+        PutTranslated("\n");
     }
 }
 
 void TvoTextFile::WriteLines(QByteArrayView lines)
 {
-    if (!CanWriteInTheFile() || stream_ == nullptr) {
+    if (!CanWriteInTheFile() || (stream_ == nullptr && device_ == nullptr)) {
         throw Exception(QStringLiteral("Não é permitido escrever neste arquivo !!!"));
     }
-    std::fwrite(lines.data(), 1, static_cast<std::size_t>(lines.size()), stream_);
+    Put(lines);
+}
+
+void TvoTextFile::Put(QByteArrayView bytes)
+{
+    if (device_ == nullptr) {
+        std::fwrite(bytes.data(), 1, static_cast<std::size_t>(bytes.size()), stream_);
+    } else if (device_->write(bytes.data(), bytes.size()) != bytes.size()) {
+        // Like the stream's error indicator: Close reports it.
+        deviceWriteFailed_ = true;
+    }
+}
+
+void TvoTextFile::PutTranslated(QByteArrayView bytes)
+{
+    for (qsizetype lineFeed = bytes.indexOf('\n'); lineFeed >= 0; lineFeed = bytes.indexOf('\n')) {
+        Put(bytes.first(lineFeed));
+        Put("\r\n");
+        bytes = bytes.sliced(lineFeed + 1);
+    }
+    Put(bytes);
 }
 
 void TvoTextFile::AppendLine(QByteArray& lines, QStringView text)

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+class QIODevice;
+
 // The bid file on disk: Windows-1252 text, lines ended by CR LF. The stream
 // is binary and the text-mode translation is done here: reading drops every
 // CR and stops at a Ctrl-Z byte, writing turns every LF into CR LF.
@@ -14,6 +16,9 @@ class TvoTextFile {
 public:
     // Opens at once; raises "Erro ao tentar abrir o arquivo: " + name.
     TvoTextFile(const QString& fileName, const QString& mode);
+    // Writes (mode "w") into a device the caller has opened and finishes;
+    // the name is the one the messages give.
+    TvoTextFile(QIODevice& device, const QString& fileName);
     ~TvoTextFile();
     TvoTextFile(const TvoTextFile&) = delete;
     TvoTextFile& operator=(const TvoTextFile&) = delete;
@@ -40,8 +45,13 @@ public:
 
 private:
     void Open();
+    void Put(QByteArrayView bytes);
+    // Writes the bytes with every LF turned into CR LF, as a text-mode stream does.
+    void PutTranslated(QByteArrayView bytes);
 
     std::FILE* stream_ = nullptr;
+    QIODevice* device_ = nullptr;
+    bool deviceWriteFailed_ = false;
     QString fileName_;
     QString mode_;
     bool endMarkSeen_ = false;

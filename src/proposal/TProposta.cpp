@@ -8,12 +8,10 @@
 #include "TEscritorProposta.h"
 #include "TLeitorProposta.h"
 #include "TextoGravavel.h"
+#include "TvoGravacaoSegura.h"
 #include "TvoTextFile.h"
 
-#include <QFile>
-
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -74,6 +72,20 @@ bool MostrandoRecusa(Conferencia conferir)
         MsgAviso(e.Message());
         return false;
     }
+}
+
+// The last line of a failed save's message: what became of the file.
+QString SituacaoAposFalha(TvoGravacaoSegura::Estado estado)
+{
+    switch (estado) {
+    case TvoGravacaoSegura::Estado::Mantido: return QStringLiteral("O arquivo anterior foi mantido.");
+    case TvoGravacaoSegura::Estado::NaoCriado: return QStringLiteral("Nenhum arquivo foi criado.");
+    case TvoGravacaoSegura::Estado::Incompleto:
+        return QStringLiteral("O arquivo pode ter ficado incompleto: grave a proposta de novo.");
+    case TvoGravacaoSegura::Estado::NaoConfirmado:
+        return QStringLiteral("O arquivo já tem a proposta nova, mas o disco não confirmou a gravação.");
+    }
+    return QString();
 }
 
 } // namespace
@@ -446,23 +458,17 @@ bool TProposta::Gravar(const QString& fileName)
     if (!MostrandoRecusa([this] { return ConferirAntesDeGravar(); }))
         return false;
 
-    // The new content goes to a file beside the old one, which it replaces
-    // only once it is complete.
-    const QString temporario = fileName + QStringLiteral(".gravando");
+    TvoGravacaoSegura gravacao(fileName);
     try {
-        {
-            TvoTextFile arquivo(temporario, QStringLiteral("w"));
-            arquivo.Reset();
-            TEscritorProposta(*this).Escrever(arquivo);
-            arquivo.Close();
-        }
-        if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(fileName).constData()) != 0)
-            throw Exception(QStringLiteral("Erro ao tentar substituir o arquivo: ") + fileName);
+        TvoTextFile arquivo(gravacao.Abrir(), fileName);
+        TEscritorProposta(*this).Escrever(arquivo);
+        arquivo.Close();
+        gravacao.Concluir();
     } catch (const std::exception& e) {
-        QFile::remove(temporario);
         const auto* erro = dynamic_cast<const Exception*>(&e);
-        MsgAviso(QStringLiteral("Não foi possível gravar a proposta em %1.\n%2\nO arquivo anterior foi mantido.")
-                     .arg(fileName, erro ? erro->Message() : QString::fromUtf8(e.what())));
+        MsgAviso(QStringLiteral("Não foi possível gravar a proposta em %1.\n%2\n%3")
+                     .arg(fileName, erro ? erro->Message() : QString::fromUtf8(e.what()),
+                          SituacaoAposFalha(gravacao.Situacao())));
         return false;
     }
     MsgAviso(QStringLiteral("Proposta gravada em ") + fileName + QStringLiteral(" !!!"));

@@ -1,11 +1,19 @@
 #include "proposal/PropostaTestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -15,9 +23,11 @@ struct CliRun {
     QString err;
 };
 
-CliRun Cli(const QStringList& arguments)
+CliRun Cli(const QStringList& arguments, const std::function<void()>& inChild = {})
 {
     QProcess process;
+    if (inChild)
+        process.setChildProcessModifier(inChild);
     process.start(QStringLiteral(PROPOSTA_CLI), arguments);
     EXPECT_TRUE(process.waitForFinished(60'000));
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
@@ -111,6 +121,74 @@ TEST(ProposalCli, UnreadableFileAndWrongUsageExitWithTwo)
         EXPECT_EQ(run.exitCode, 2) << arguments.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(run.err.startsWith(QStringLiteral("Uso:"))) << run.err.toStdString();
     }
+}
+
+mode_t Mode(const QString& path)
+{
+    struct stat status {};
+    EXPECT_EQ(stat(QFile::encodeName(path).constData(), &status), 0);
+    return status.st_mode & 07777;
+}
+
+TEST(ProposalCli, ReadOnlyBidFileIsRefusedAndLeftAsItWas)
+{
+    BidFiles files;
+    const QString path = files.Write(QStringLiteral("completo.ovl"), LinhasCompletas());
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0444), 0);
+    const QByteArray before = BidFiles::Read(path);
+    const CliRun run = Cli({QStringLiteral("gravar"), path});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.trimmed(), QStringLiteral("Informação: Não foi possível gravar a proposta em %1.\n"
+                                                "O arquivo %1 está protegido contra gravação.\n"
+                                                "O arquivo anterior foi mantido.").arg(path));
+    EXPECT_EQ(BidFiles::Read(path), before);
+    EXPECT_EQ(Mode(path), 0444u);
+}
+
+TEST(ProposalCli, SavingIntoAMissingFolderDoesNotClaimAnOldFile)
+{
+    BidFiles files;
+    const QString complete = files.Write(QStringLiteral("completo.ovl"), LinhasCompletas());
+    const QString output = files.Path(QStringLiteral("nao-existe/saida.ovl"));
+    const CliRun run = Cli({QStringLiteral("gravar"), complete, QStringLiteral("--saida"), output});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.trimmed().endsWith(QStringLiteral("Informação: Não foi possível gravar a proposta em %1.\n"
+                                                          "Erro ao tentar abrir o arquivo: %1\n"
+                                                          "Nenhum arquivo foi criado.").arg(output)))
+        << run.err.toStdString();
+}
+
+TEST(ProposalCli, FolderClosedToTheUserGetsTheFileWrittenInPlace)
+{
+    BidFiles files;
+    const QString path = files.Write(QStringLiteral("completo.ovl"), LinhasCompletas());
+    QStringList lines = LinhasCompletas();
+    lines.replace(lines.indexOf(QStringLiteral("#BODY")) + 2,
+                  WithColumn(lines[lines.indexOf(QStringLiteral("#BODY")) + 2], 8, QStringLiteral("Marca Nova")));
+    const QString changed = files.Write(QStringLiteral("alterado.ovl"), lines);
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0666), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(files.Folder()).constData(), 0555), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &before), 0);
+
+    // Root writes into any folder: the program runs as a user the folder is closed to.
+    std::function<void()> asUser;
+    if (geteuid() == 0) {
+        asUser = [] {
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(99);
+        };
+    }
+    const CliRun run = Cli({QStringLiteral("gravar"), changed, QStringLiteral("--saida"), path}, asUser);
+    ASSERT_EQ(chmod(QFile::encodeName(files.Folder()).constData(), 0700), 0);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(BidFiles::Read(path), BidFiles::Read(changed));
+    struct stat after {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, written over";
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(QDir(files.Folder()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 } // namespace

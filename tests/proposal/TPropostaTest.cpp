@@ -2,6 +2,7 @@
 #include "TEscritorProposta.h"
 #include "TvoTextFile.h"
 #include "proposal/PropostaTestSupport.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScriptedInteraction.h"
 
 #include <QDir>
@@ -259,16 +260,19 @@ TEST_F(TPropostaTest, FailedWriteKeepsTheOriginalAndTheUnsavedFlag)
     Produto("PRECOUNITARIO").SetAsFloat(0.3);
     proposta.mdProdutos.Post();
 
-    // A folder where the new content would go makes the write fail, even for
-    // a user whom permissions do not stop.
-    ASSERT_TRUE(QDir().mkdir(path + QStringLiteral(".gravando")));
     ScriptedInteraction script;
     script.Expect(MessageKind::Informacao,
-                  QStringLiteral("Não foi possível gravar a proposta em %1.\nErro ao tentar abrir o arquivo: %1.gravando\nO arquivo anterior foi mantido.")
+                  QStringLiteral("Não foi possível gravar a proposta em %1.\nErro ao tentar gravar o arquivo: %1\nO arquivo anterior foi mantido.")
                       .arg(path));
-    EXPECT_FALSE(proposta.Gravar(path));
+    {
+        // A disk that fills up, even for a user whom permissions do not stop.
+        const FileSizeLimit full(100);
+        EXPECT_FALSE(proposta.Gravar(path));
+    }
     EXPECT_EQ(BidFiles::Read(path), before);
     EXPECT_TRUE(proposta.Alterada());
+    EXPECT_EQ(QDir(files.Folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("proposta.ovl")})
+        << "the new file is removed";
 }
 
 TEST_F(TPropostaTest, FailedLoadEmptiesEverythingAndRefusesToSave)

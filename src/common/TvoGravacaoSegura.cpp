@@ -1,0 +1,200 @@
+#include "TvoGravacaoSegura.h"
+
+#include "Errors.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// As many links as the kernel follows in one path.
+constexpr int kMaxLinks = 40;
+constexpr int kMaxNameAttempts = 100;
+
+QByteArray Nativo(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+bool EscreverTudo(int fd, const QByteArray& content)
+{
+    const char* data = content.constData();
+    qsizetype left = content.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<std::size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+// Owner and group where the system allows: a user may give a file to none
+// but himself, and only to a group of his own; the rest stays the saver's.
+void ManterDono(int fd, const struct stat& original)
+{
+    if (::fchown(fd, original.st_uid, original.st_gid) != 0) {
+        [[maybe_unused]] const int grupo = ::fchown(fd, static_cast<uid_t>(-1), original.st_gid);
+    }
+}
+
+// A renamed file is only on the disk once its folder is.
+bool SincronizarPasta(const QString& folder)
+{
+    const int fd = ::open(Nativo(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // EINVAL: a file system that cannot sync a folder, nor needs to.
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    return ::close(fd) == 0 && synced;
+}
+
+} // namespace
+
+struct TvoGravacaoSegura::Destino {
+    QString caminho;     // the file itself, links followed
+    QString pasta;
+    bool existia = false;
+    struct stat original {};
+    QString temporario;  // empty when the content is written in place
+    int descritor = -1;
+    QFile arquivo;       // over descritor
+    QBuffer memoria;     // the whole content, for writing in place
+
+    ~Destino()
+    {
+        arquivo.close();
+        if (descritor >= 0)
+            ::close(descritor);
+        if (!temporario.isEmpty())
+            ::unlink(Nativo(temporario).constData());
+    }
+};
+
+TvoGravacaoSegura::TvoGravacaoSegura(const QString& fileName)
+    : fileName_(fileName)
+{
+}
+
+TvoGravacaoSegura::~TvoGravacaoSegura() = default;
+
+QIODevice& TvoGravacaoSegura::Abrir()
+{
+    destino_ = std::make_unique<Destino>();
+    Destino& destino = *destino_;
+    QFileInfo info(fileName_);
+    for (int links = 0; info.isSymLink(); ++links) {
+        if (links == kMaxLinks)
+            Falhar("Erro ao tentar abrir o arquivo: ");
+        info.setFile(info.symLinkTarget());
+    }
+    destino.caminho = info.absoluteFilePath();
+    destino.pasta = info.absolutePath();
+
+    const QByteArray caminho = Nativo(destino.caminho);
+    if (::lstat(caminho.constData(), &destino.original) == 0) {
+        if (!S_ISREG(destino.original.st_mode))
+            Falhar("Erro ao tentar abrir o arquivo: ");
+        // Root may write anything: the write bits still say what the user meant.
+        if (::access(caminho.constData(), W_OK) != 0 || (destino.original.st_mode & 0222) == 0)
+            throw Exception(QStringLiteral("O arquivo %1 está protegido contra gravação.").arg(fileName_));
+        destino.existia = true;
+    } else if (errno == ENOENT) {
+        estado_ = Estado::NaoCriado;
+    } else {
+        Falhar("Erro ao tentar abrir o arquivo: ");
+    }
+    AbrirTemporario();
+    if (!destino.temporario.isEmpty())
+        return destino.arquivo;
+    destino.memoria.open(QIODevice::WriteOnly);
+    return destino.memoria;
+}
+
+void TvoGravacaoSegura::AbrirTemporario()
+{
+    Destino& destino = *destino_;
+    // Others see the new content only once it has the old file's permissions.
+    const mode_t modo = destino.existia ? 0600 : 0666;
+    int erro = 0;
+    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+        // Short, so that a name as long as the folder allows can still be saved.
+        const QString nome = destino.pasta + QStringLiteral("/.gravando-")
+                             + QString::number(QRandomGenerator::system()->generate64(), 36);
+        // Created here and now, never a file or link that was already there.
+        const int fd = ::open(Nativo(nome).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, modo);
+        if (fd >= 0) {
+            destino.temporario = nome;
+            destino.descritor = fd;
+            destino.arquivo.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+            return;
+        }
+        erro = errno;
+        if (erro != EEXIST)
+            break;
+    }
+    const bool pastaFechada = erro == EACCES || erro == EPERM;
+    if (!(pastaFechada && destino.existia))
+        Falhar("Erro ao tentar abrir o arquivo: ");
+}
+
+void TvoGravacaoSegura::Concluir()
+{
+    if (destino_->temporario.isEmpty())
+        EscreverNoLugar();
+    else
+        Substituir();
+}
+
+void TvoGravacaoSegura::Substituir()
+{
+    Destino& destino = *destino_;
+    const int fd = destino.descritor;
+    if (!destino.arquivo.flush())
+        Falhar("Erro ao tentar gravar o arquivo: ");
+    destino.arquivo.close();
+    if (destino.existia) {
+        ManterDono(fd, destino.original);
+        // After the owner, which clears the set-id bits.
+        if (::fchmod(fd, destino.original.st_mode & 07777) != 0)
+            Falhar("Erro ao tentar gravar o arquivo: ");
+    }
+    if (::fsync(fd) != 0)
+        Falhar("Erro ao tentar gravar o arquivo: ");
+    destino.descritor = -1;
+    if (::close(fd) != 0)
+        Falhar("Erro ao tentar gravar o arquivo: ");
+    if (::rename(Nativo(destino.temporario).constData(), Nativo(destino.caminho).constData()) != 0)
+        Falhar("Erro ao tentar substituir o arquivo: ");
+    destino.temporario.clear();
+    estado_ = Estado::NaoConfirmado;
+    if (!SincronizarPasta(destino.pasta))
+        Falhar("Erro ao tentar gravar o arquivo: ");
+}
+
+void TvoGravacaoSegura::EscreverNoLugar()
+{
+    Destino& destino = *destino_;
+    const int fd = ::open(Nativo(destino.caminho).constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        Falhar("Erro ao tentar abrir o arquivo: ");
+    estado_ = Estado::Incompleto;
+    const bool written = EscreverTudo(fd, destino.memoria.data()) && ::fsync(fd) == 0;
+    if (!(::close(fd) == 0 && written))
+        Falhar("Erro ao tentar gravar o arquivo: ");
+}
+
+void TvoGravacaoSegura::Falhar(const char* texto) const
+{
+    throw Exception(QString::fromUtf8(texto) + fileName_);
+}

@@ -1,0 +1,85 @@
+#include "TvoGravacaoSegura.h"
+#include "TvoTextFile.h"
+#include "support/BidFiles.h"
+
+#include "Errors.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TvoGravacaoSeguraTest, TwoSavesToOneNameAtOnceNeverMix)
+{
+    BidFiles files;
+    const QString path = files.WriteBytes(QStringLiteral("proposta.ovl"), "antiga\r\n");
+    const QByteArray first = QByteArray("primeira\r\n").repeated(50'000);
+    const QByteArray second = QByteArray("segunda\r\n").repeated(30'000);
+
+    TvoGravacaoSegura one(path);
+    TvoGravacaoSegura other(path);
+    QIODevice& oneDevice = one.Abrir();
+    QIODevice& otherDevice = other.Abrir();
+    oneDevice.write(first.first(first.size() / 2));
+    otherDevice.write(second);
+    other.Concluir();
+    EXPECT_EQ(BidFiles::Read(path), second);
+    oneDevice.write(first.sliced(first.size() / 2));
+    one.Concluir();
+    EXPECT_EQ(BidFiles::Read(path), first);
+    EXPECT_EQ(QDir(files.Folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("proposta.ovl")});
+}
+
+TEST(TvoGravacaoSeguraTest, AbandonedSaveLeavesNothingBehind)
+{
+    BidFiles files;
+    const QString path = files.WriteBytes(QStringLiteral("proposta.ovl"), "antiga\r\n");
+    {
+        TvoGravacaoSegura save(path);
+        save.Abrir().write("nova\r\n");
+        EXPECT_EQ(save.Situacao(), TvoGravacaoSegura::Estado::Mantido);
+    }
+    EXPECT_EQ(BidFiles::Read(path), QByteArray("antiga\r\n"));
+    EXPECT_EQ(QDir(files.Folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("proposta.ovl")});
+}
+
+TEST(TvoGravacaoSeguraTest, WhatIsNotAFileIsNotReplaced)
+{
+    BidFiles files;
+    ASSERT_TRUE(QDir(files.Folder()).mkdir(QStringLiteral("pasta.ovl")));
+    for (const QString& path : {files.Path(QStringLiteral("pasta.ovl")), QStringLiteral("/dev/null")}) {
+        SCOPED_TRACE(path.toStdString());
+        TvoGravacaoSegura save(path);
+        try {
+            save.Abrir();
+            FAIL() << "opened";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Erro ao tentar abrir o arquivo: ") + path);
+        }
+        EXPECT_EQ(save.Situacao(), TvoGravacaoSegura::Estado::Mantido);
+    }
+    EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/null")).exists());
+}
+
+TEST(TvoTextFileDeviceTest, WritesLinesIntoADeviceAndReportsAFailedWrite)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TvoTextFile file(buffer, QStringLiteral("memoria.ovl"));
+    file.WriteLn(QStringLiteral("Preço\nÚnico"));
+    QByteArray lines;
+    TvoTextFile::AppendLine(lines, QStringLiteral("#END"));
+    file.WriteLines(lines);
+    file.Close();
+    EXPECT_EQ(buffer.data(), QByteArray("Pre\xE7o\r\n\xDAnico\r\n#END\r\n"));
+
+    QBuffer closed;
+    TvoTextFile failing(closed, QStringLiteral("memoria.ovl"));
+    failing.WriteLn(QStringLiteral("perdida"));
+    EXPECT_THROW(failing.Close(), Exception);
+}
+
+} // namespace
