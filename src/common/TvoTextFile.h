@@ -12,7 +12,9 @@
 // CR and stops at a Ctrl-Z byte, writing turns every LF into CR LF.
 class TvoTextFile {
 public:
-    // Opens at once; raises "Erro ao tentar abrir o arquivo: " + name.
+    // Opens at once; raises "Erro ao tentar abrir o arquivo: " + name, also
+    // when a mode that reads an existing file ("r", "r+") names anything but
+    // a regular file: a folder fails every read and a device may never end.
     TvoTextFile(const QString& fileName, const QString& mode);
     ~TvoTextFile();
     TvoTextFile(const TvoTextFile&) = delete;
@@ -21,7 +23,10 @@ public:
     // Raises "Erro ao tentar fechar o arquivo: " + name, also when an
     // earlier write failed.
     void Close();
+    // Also true after a failed read.
     bool Eof() const;
+    // Raises "Erro ao tentar ler o arquivo: " + name when a read fails or
+    // the file got shorter while it was read; the line is lost.
     QString ReadLn();
     void WriteLn(const QString& text, bool appendTerminator = true);
     // Lines prepared by AppendLine, written as they are.
@@ -40,9 +45,13 @@ public:
 
 private:
     void Open();
+    int ReadChunk(char* buffer, int capacity);
+    void CheckRead() const;
 
     std::FILE* stream_ = nullptr;
     QString fileName_;
     QString mode_;
     bool endMarkSeen_ = false;
+    // Of a file opened for reading only; -1 otherwise.
+    long sizeAtOpen_ = -1;
 };

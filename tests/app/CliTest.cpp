@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
 namespace {
 
 struct CliRun {
@@ -15,9 +21,12 @@ struct CliRun {
     QString err;
 };
 
-CliRun Cli(const QStringList& arguments)
+// inChild runs in the new process before the program starts.
+CliRun Cli(const QStringList& arguments, const std::function<void()>& inChild = {})
 {
     QProcess process;
+    if (inChild)
+        process.setChildProcessModifier(inChild);
     process.start(QStringLiteral(PROPOSTA_CLI), arguments);
     EXPECT_TRUE(process.waitForFinished(60'000));
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
@@ -96,6 +105,44 @@ TEST(ProposalCli, UnreadableFileAndWrongUsageExitWithTwo)
         EXPECT_EQ(run.exitCode, 2) << arguments.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(run.err.startsWith(QStringLiteral("Uso:"))) << run.err.toStdString();
     }
+}
+
+const QString kFalhaAbertura = QStringLiteral("Informação: Impossivel abrir arquivo selecionado");
+
+TEST(ProposalCli, WhatCannotBeReadAsAFileExitsWithTwoAtOnce)
+{
+    BidFiles files;
+    const QString fifo = files.Path(QStringLiteral("fila.ovl"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {QStringLiteral("."), files.Folder(), QStringLiteral("/dev/zero"), fifo,
+                                QStringLiteral("/proc/self/mem")}) {
+        const CliRun run = Cli({QStringLiteral("info"), path});
+        EXPECT_EQ(run.exitCode, 2) << path.toStdString();
+        EXPECT_EQ(run.err.trimmed(), kFalhaAbertura) << path.toStdString();
+    }
+}
+
+TEST(ProposalCli, AFileWithoutReadPermissionExitsWithTwo)
+{
+    BidFiles files;
+    const QString path = files.WriteBytes(QStringLiteral("protegido.ovl"), BidFiles::Read(kExemplo));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    // Root reads any file: then the program runs as "nobody", owner of a
+    // file it may write but not read, in a folder it may enter.
+    constexpr uid_t kNobody = 65534;
+    std::function<void()> asNobody;
+    if (geteuid() == 0) {
+        ASSERT_TRUE(QFile::setPermissions(files.Folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                              | QFileDevice::ExeOwner | QFileDevice::ExeOther));
+        ASSERT_EQ(chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+        asNobody = [] {
+            if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
+                _exit(99);
+        };
+    }
+    const CliRun run = Cli({QStringLiteral("info"), path}, asNobody);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err.trimmed(), kFalhaAbertura);
 }
 
 } // namespace
