@@ -31,6 +31,11 @@ char* RemoveCarriageReturns(char* begin, char* end)
     return first == nullptr ? end : std::remove(first, end, '\r');
 }
 
+bool HoldsText(const char* begin, const char* end)
+{
+    return std::any_of(begin, end, [](char c) { return static_cast<unsigned char>(c) > 0x20; });
+}
+
 // A folder, a device or a pipe opens like a file but never reads as one:
 // only a regular file is taken. O_NONBLOCK keeps the open of a pipe without
 // a writer from waiting; it is cleared before any read.
@@ -132,6 +137,7 @@ int TvoTextFile::ReadChunk(char* buffer, int capacity)
         char* end = static_cast<char*>(memrchr(buffer, '\0', static_cast<std::size_t>(capacity)));
         if (char* mark = Find(buffer, end, CtrlZ)) {
             endMarkSeen_ = true;
+            LookPastEndMark(mark + 1, end);
             end = mark;
         }
         end = RemoveCarriageReturns(buffer, end);
@@ -141,6 +147,21 @@ int TvoTextFile::ReadChunk(char* buffer, int capacity)
         }
     }
     return 0;
+}
+
+void TvoTextFile::LookPastEndMark(const char* restOfChunk, const char* end)
+{
+    // The data ends at the mark, but a file with text after it is not one
+    // whole document: the reader must be able to tell.
+    textAfterEndMark_ = HoldsText(restOfChunk, end);
+    char block[65536];
+    while (!textAfterEndMark_) {
+        const std::size_t count = std::fread(block, 1, sizeof block, stream_);
+        if (count == 0) {
+            break;
+        }
+        textAfterEndMark_ = HoldsText(block, block + count);
+    }
 }
 
 void TvoTextFile::CheckRead() const
@@ -234,6 +255,7 @@ void TvoTextFile::Reset()
     // of a failed write that Close must still report.
     std::fseek(stream_, 0, SEEK_SET);
     endMarkSeen_ = false;
+    textAfterEndMark_ = false;
 }
 
 QString TvoTextFile::GetFieldValueFromFile(QString& line, char separator)

@@ -28,6 +28,9 @@ public:
     // Raises "Erro ao tentar ler o arquivo: " + name when a read fails or
     // the file got shorter while it was read; the line is lost.
     QString ReadLn();
+    // After the Ctrl-Z that ended the data: whether anything but blanks
+    // (bytes up to 0x20) follows it in the file.
+    bool TextAfterEndMark() const { return textAfterEndMark_; }
     void WriteLn(const QString& text, bool appendTerminator = true);
     // Lines prepared by AppendLine, written as they are.
     void WriteLines(QByteArrayView lines);
@@ -46,12 +49,14 @@ public:
 private:
     void Open();
     int ReadChunk(char* buffer, int capacity);
+    void LookPastEndMark(const char* restOfChunk, const char* end);
     void CheckRead() const;
 
     std::FILE* stream_ = nullptr;
     QString fileName_;
     QString mode_;
     bool endMarkSeen_ = false;
+    bool textAfterEndMark_ = false;
     // Of a file opened for reading only; -1 otherwise.
     long sizeAtOpen_ = -1;
 };

@@ -1,6 +1,7 @@
 #include "TLinhasDoArquivo.h"
 
 #include "Conversions.h"
+#include "Errors.h"
 #include "TvoTextFile.h"
 
 namespace {
@@ -150,6 +151,9 @@ void TLinhasDoArquivo::Ler()
             }
             acrescentar({EventoArquivo::Tipo::Fecha, *secao, {}, {}});
         }
+        // What follows a Ctrl-Z is not read, and a save would drop it for good.
+        if (arquivo_.TextAfterEndMark())
+            throw Exception(QStringLiteral("Há texto depois do caractere de fim de arquivo (Ctrl-Z)."));
     } catch (...) {
         std::lock_guard lock(mutex_);
         erro_ = std::current_exception();

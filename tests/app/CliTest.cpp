@@ -145,4 +145,18 @@ TEST(ProposalCli, AFileWithoutReadPermissionExitsWithTwo)
     EXPECT_EQ(run.err.trimmed(), kFalhaAbertura);
 }
 
+TEST(ProposalCli, TextAfterACtrlZExitsWithTwoAndLeavesTheFile)
+{
+    BidFiles files;
+    QByteArray bytes = BidFiles::Read(kExemplo);
+    bytes.insert(bytes.indexOf("Tinta azul"), '\x1A');
+    const QString path = files.WriteBytes(QStringLiteral("ctrlz.ovl"), bytes);
+    for (const QString& comando : {QStringLiteral("info"), QStringLiteral("gravar")}) {
+        const CliRun run = Cli({comando, path});
+        EXPECT_EQ(run.exitCode, 2) << comando.toStdString();
+        EXPECT_EQ(run.err.trimmed(), kFalhaAbertura) << comando.toStdString();
+    }
+    EXPECT_EQ(BidFiles::Read(path), bytes);
+}
+
 } // namespace

@@ -427,3 +427,29 @@ TEST_F(TvoTextFileTest, AFileWithoutReadPermissionDoesNotOpen)
     EXPECT_EQ(MessageOf([&] { TvoTextFile file(path, QStringLiteral("r")); }),
               QStringLiteral("Erro ao tentar abrir o arquivo: ") + path);
 }
+
+TEST_F(TvoTextFileTest, TellsWhetherTextFollowsTheEndMark)
+{
+    struct Case {
+        QByteArray bytes;
+        bool textAfter;
+    };
+    const std::vector<Case> cases = {
+        {"A\r\nB\r\n", false},
+        {"A\r\n\x1A", false},
+        {QByteArray("A\r\n\x1A\r\n \t\x1A\0", 10), false},
+        {"A\r\n\x1A" "B", true},
+        {"A\x1A" "B\r\nC\r\n", true},
+        // Beyond the chunk and the stream's buffer.
+        {"A\r\n\x1A" + QByteArray(100000, ' ') + "x", true},
+        {"A\r\n\x1A" + QByteArray(100000, ' '), false},
+    };
+    for (const Case& c : cases) {
+        TvoTextFile file(WriteBytes(c.bytes), QStringLiteral("r"));
+        const QStringList lines = ReadAllLines(file);
+        EXPECT_EQ(lines.first(), QStringLiteral("A")) << c.bytes.left(20).toStdString();
+        EXPECT_EQ(file.TextAfterEndMark(), c.textAfter) << c.bytes.left(20).toStdString();
+        file.Reset();
+        EXPECT_FALSE(file.TextAfterEndMark());
+    }
+}
