@@ -81,30 +81,24 @@ QString TLinhasDoArquivo::Repetido(int coluna, QStringView texto)
 
 ProdutoLido TLinhasDoArquivo::LerProduto(const QString& linha)
 {
-    const auto& tipos = tipos_;
+    using LayoutArquivo::Forma;
     ProdutoLido produto;
-    auto& v = produto.valores;
     try {
         TCampos campos(linha);
-        const QStringView lote = campos.Proximo();
-        // The lot number must be a number even when empty.
-        v[0] = QVariant(StrToInt(lote));
-        v[1] = Repetido(1, campos.Proximo());
-        v[2] = Numero(campos.Proximo(), tipos[2]);
-        v[3] = Numero(campos.Proximo(QLatin1Char('.')), tipos[3]);
-        v[4] = Numero(campos.Proximo(QLatin1Char('.')), tipos[4]);
-        v[5] = Numero(campos.Proximo(), tipos[5]);
-        v[6] = SemEscapes(campos.Proximo(), false);
-        v[7] = Numero(campos.Proximo(), tipos[7]);
-        v[8] = Repetido(8, campos.Proximo());
-        v[9] = SemEscapes(campos.Proximo(), false);
-        v[10] = Numero(campos.Proximo(), tipos[10]);
-        v[11] = Numero(campos.Proximo(), tipos[11]);
-        v[12] = SemEscapes(campos.Proximo(), true);
-        v[13] = SemEscapes(campos.Proximo(), true);
-        v[14] = SemEscapes(campos.Proximo(), false);
-        for (int i = 15; i < ProdutoLido::kValores; ++i)
-            v[static_cast<size_t>(i)] = Repetido(i, campos.Proximo());
+        for (size_t i = 0; i < LayoutArquivo::kColunasProduto.size(); ++i) {
+            const LayoutArquivo::Coluna& coluna = LayoutArquivo::kColunasProduto[i];
+            const QStringView texto = campos.Proximo(QLatin1Char(coluna.separador));
+            QVariant& valor = produto.valores[i];
+            const TFieldType tipo = tipos_[i];
+            if (coluna.forma == Forma::Lote)
+                valor = QVariant(StrToInt(texto)); // a number even when empty
+            else if (coluna.forma == Forma::ComBarra || coluna.forma == Forma::ComQuebras)
+                valor = SemEscapes(texto, coluna.forma == Forma::ComQuebras);
+            else if (tipo == TFieldType::ftFloat || tipo == TFieldType::ftInteger || tipo == TFieldType::ftSmallint)
+                valor = Numero(texto, tipo);
+            else
+                valor = Repetido(static_cast<int>(i), texto);
+        }
     } catch (...) {
         produto.erro = std::current_exception();
     }
