@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -28,31 +32,30 @@ char* RemoveCarriageReturns(char* begin, char* end)
     return first == nullptr ? end : std::remove(first, end, '\r');
 }
 
-// One fgets call over the binary stream, with the translation a text-mode
-// stream would do: CR bytes vanish and Ctrl-Z ends the data. Returns the
-// number of bytes stored (at most capacity - 1, ending at a LF if there is
-// one), 0 at the end of the data or on a read error.
-int ReadChunk(std::FILE* stream, char* buffer, int capacity, bool& endMarkSeen)
+bool HoldsText(const char* begin, const char* end)
 {
-    while (stream != nullptr && !endMarkSeen) {
-        // fgets does not say how much it stored. Pre-filled with LF, the
-        // buffer's last NUL is the one fgets wrote, even after NUL data bytes.
-        std::memset(buffer, '\n', static_cast<std::size_t>(capacity));
-        if (std::fgets(buffer, capacity, stream) == nullptr) {
-            return 0;
-        }
-        char* end = static_cast<char*>(memrchr(buffer, '\0', static_cast<std::size_t>(capacity)));
-        if (char* mark = Find(buffer, end, CtrlZ)) {
-            endMarkSeen = true;
-            end = mark;
-        }
-        end = RemoveCarriageReturns(buffer, end);
-        // A chunk of nothing but CRs holds no data: a text-mode stream reads on.
-        if (end != buffer) {
-            return static_cast<int>(end - buffer);
-        }
+    return std::any_of(begin, end, [](char c) { return static_cast<unsigned char>(c) > 0x20; });
+}
+
+// A folder, a device or a pipe opens like a file but never reads as one:
+// only a regular file is taken. O_NONBLOCK keeps the open of a pipe without
+// a writer from waiting; it is cleared before any read.
+std::FILE* OpenRegularFile(const QByteArray& name, const QByteArray& streamMode, bool alsoWrite)
+{
+    const int descriptor = ::open(name.constData(), (alsoWrite ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return nullptr;
     }
-    return 0;
+    struct stat info {};
+    std::FILE* stream = nullptr;
+    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)
+        && ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) == 0) {
+        stream = ::fdopen(descriptor, streamMode.constData());
+    }
+    if (stream == nullptr) {
+        ::close(descriptor);
+    }
+    return stream;
 }
 
 } // namespace
@@ -81,9 +84,16 @@ void TvoTextFile::Open()
 {
     // Binary, because the CR LF and Ctrl-Z translation is ours.
     const QByteArray streamMode = Cp1252::Encode(mode_) + 'b';
-    stream_ = std::fopen(QFile::encodeName(fileName_).constData(), streamMode.constData());
+    const QByteArray name = QFile::encodeName(fileName_);
+    const bool readsExistingFile = mode_.startsWith(u'r');
+    stream_ = readsExistingFile ? OpenRegularFile(name, streamMode, mode_.contains(u'+'))
+                                : std::fopen(name.constData(), streamMode.constData());
     if (stream_ == nullptr) {
         throw Exception(QStringLiteral("Erro ao tentar abrir o arquivo: ") + fileName_);
+    }
+    if (readsExistingFile && !CanWriteInTheFile()) {
+        struct stat info {};
+        sizeAtOpen_ = ::fstat(::fileno(stream_), &info) == 0 ? static_cast<long>(info.st_size) : -1;
     }
 }
 
@@ -106,7 +116,61 @@ void TvoTextFile::Close()
 
 bool TvoTextFile::Eof() const
 {
-    return stream_ == nullptr || endMarkSeen_ || std::feof(stream_) != 0;
+    return stream_ == nullptr || endMarkSeen_ || std::feof(stream_) != 0 || std::ferror(stream_) != 0;
+}
+
+// One fgets call over the binary stream, with the translation a text-mode
+// stream would do: CR bytes vanish and Ctrl-Z ends the data. Returns the
+// number of bytes stored (at most capacity - 1, ending at a LF if there is
+// one), 0 at the end of the data or on a read error.
+int TvoTextFile::ReadChunk(char* buffer, int capacity)
+{
+    while (stream_ != nullptr && !endMarkSeen_) {
+        // fgets does not say how much it stored. Pre-filled with LF, the
+        // buffer's last NUL is the one fgets wrote, even after NUL data bytes.
+        std::memset(buffer, '\n', static_cast<std::size_t>(capacity));
+        if (std::fgets(buffer, capacity, stream_) == nullptr) {
+            return 0;
+        }
+        char* end = static_cast<char*>(memrchr(buffer, '\0', static_cast<std::size_t>(capacity)));
+        if (char* mark = Find(buffer, end, CtrlZ)) {
+            endMarkSeen_ = true;
+            LookPastEndMark(mark + 1, end);
+            end = mark;
+        }
+        end = RemoveCarriageReturns(buffer, end);
+        // A chunk of nothing but CRs holds no data: a text-mode stream reads on.
+        if (end != buffer) {
+            return static_cast<int>(end - buffer);
+        }
+    }
+    return 0;
+}
+
+void TvoTextFile::LookPastEndMark(const char* restOfChunk, const char* end)
+{
+    // The data ends at the mark, but a file with text after it is not one
+    // whole document: the reader must be able to tell.
+    textAfterEndMark_ = HoldsText(restOfChunk, end);
+    char block[65536];
+    while (!textAfterEndMark_) {
+        const std::size_t count = std::fread(block, 1, sizeof block, stream_);
+        if (count == 0) {
+            break;
+        }
+        textAfterEndMark_ = HoldsText(block, block + count);
+    }
+}
+
+void TvoTextFile::CheckRead() const
+{
+    // A failed read looks like the end of the file to fgets; and a file cut
+    // short while it was read (replaced, truncated) holds a torn document.
+    const bool failed = std::ferror(stream_) != 0;
+    const bool shrank = std::feof(stream_) != 0 && sizeAtOpen_ >= 0 && std::ftell(stream_) < sizeAtOpen_;
+    if (failed || shrank) {
+        throw Exception(QStringLiteral("Erro ao tentar ler o arquivo: ") + fileName_);
+    }
 }
 
 QString TvoTextFile::ReadLn()
@@ -117,13 +181,14 @@ QString TvoTextFile::ReadLn()
     QString line;
     char buffer[LineBufferSize];
     int count;
-    while ((count = ReadChunk(stream_, buffer, LineBufferSize, endMarkSeen_)) > 0) {
+    while ((count = ReadChunk(buffer, LineBufferSize)) > 0) {
         const bool lineEnds = buffer[count - 1] == '\n';
         Cp1252::AppendDecoded(line, QByteArrayView(buffer, lineEnds ? count - 1 : count));
         if (lineEnds) {
             break;
         }
     }
+    CheckRead();
     return line;
 }
 
@@ -208,6 +273,7 @@ void TvoTextFile::Reset()
     // of a failed write that Close must still report.
     std::fseek(stream_, 0, SEEK_SET);
     endMarkSeen_ = false;
+    textAfterEndMark_ = false;
 }
 
 QString TvoTextFile::GetFieldValueFromFile(QString& line, char separator)

@@ -14,7 +14,9 @@ class QIODevice;
 // CR and stops at a Ctrl-Z byte, writing turns every LF into CR LF.
 class TvoTextFile {
 public:
-    // Opens at once; raises "Erro ao tentar abrir o arquivo: " + name.
+    // Opens at once; raises "Erro ao tentar abrir o arquivo: " + name, also
+    // when a mode that reads an existing file ("r", "r+") names anything but
+    // a regular file: a folder fails every read and a device may never end.
     TvoTextFile(const QString& fileName, const QString& mode);
     // Writes (mode "w") into a device the caller has opened and finishes;
     // the name is the one the messages give.
@@ -26,8 +28,14 @@ public:
     // Raises "Erro ao tentar fechar o arquivo: " + name, also when an
     // earlier write failed.
     void Close();
+    // Also true after a failed read.
     bool Eof() const;
+    // Raises "Erro ao tentar ler o arquivo: " + name when a read fails or
+    // the file got shorter while it was read; the line is lost.
     QString ReadLn();
+    // After the Ctrl-Z that ended the data: whether anything but blanks
+    // (bytes up to 0x20) follows it in the file.
+    bool TextAfterEndMark() const { return textAfterEndMark_; }
     void WriteLn(const QString& text, bool appendTerminator = true);
     // Lines prepared by AppendLine, written as they are.
     void WriteLines(QByteArrayView lines);
@@ -48,6 +56,9 @@ private:
     void Put(QByteArrayView bytes);
     // Writes the bytes with every LF turned into CR LF, as a text-mode stream does.
     void PutTranslated(QByteArrayView bytes);
+    int ReadChunk(char* buffer, int capacity);
+    void LookPastEndMark(const char* restOfChunk, const char* end);
+    void CheckRead() const;
 
     std::FILE* stream_ = nullptr;
     QIODevice* device_ = nullptr;
@@ -55,4 +66,7 @@ private:
     QString fileName_;
     QString mode_;
     bool endMarkSeen_ = false;
+    bool textAfterEndMark_ = false;
+    // Of a file opened for reading only; -1 otherwise.
+    long sizeAtOpen_ = -1;
 };

@@ -1,7 +1,6 @@
 #include "TEscritorProposta.h"
 
 #include "Conversions.h"
-#include "LayoutArquivo.h"
 #include "TProposta.h"
 #include "TvoTextFile.h"
 
@@ -10,46 +9,22 @@
 #include <thread>
 
 TEscritorProposta::Colunas TEscritorProposta::Resolver(const TDataSet& tabela,
-                                                       std::initializer_list<std::pair<const char*, Forma>> colunas)
+                                                       std::span<const LayoutArquivo::Coluna> colunas)
 {
     Colunas resolvidas;
-    for (const auto& [nome, forma] : colunas) {
-        Coluna coluna{forma, {}};
-        if (forma == Forma::CodigoProduto) {
-            coluna.campos = {&tabela.FieldByName(QStringLiteral("CODGRUPO")), &tabela.FieldByName(QStringLiteral("CODSUBGRUPO")),
-                             &tabela.FieldByName(QStringLiteral("CODPRODUTO"))};
-        } else {
-            coluna.campos[0] = &tabela.FieldByName(QString::fromLatin1(nome));
-        }
-        resolvidas.push_back(coluna);
-    }
+    resolvidas.reserve(colunas.size());
+    for (const LayoutArquivo::Coluna& coluna : colunas)
+        resolvidas.push_back({coluna.forma, coluna.separador, &tabela.FieldByName(QString::fromLatin1(coluna.campo))});
     return resolvidas;
 }
 
 TEscritorProposta::TEscritorProposta(TProposta& proposta)
-    : proposta_(proposta), headerTabela_(&proposta.mdHeader), produtoTabela_(&proposta.mdProdutos)
+    : proposta_(proposta), headerTabela_(&proposta.mdHeader), produtoTabela_(&proposta.mdProdutos),
+      header_(Resolver(proposta.mdHeader, LayoutArquivo::kColunasHeader)),
+      produto_(Resolver(proposta.mdProdutos, LayoutArquivo::kColunasProduto)),
+      fornecedor_(Resolver(proposta.fornecedor.mdFornecedor, LayoutArquivo::kColunasFornecedor)),
+      socio_(Resolver(proposta.fornecedor.mdQuadroSocietario, LayoutArquivo::kColunasSocio))
 {
-    header_ = Resolver(proposta.mdHeader,
-                       {{"CODENTIDADE", Forma::SeisDigitos}, {"NOMEENTIDADE", Forma::Texto},
-                        {"CODLICITACAO", Forma::SeisDigitos}, {"EXERCICIO", Forma::Texto},
-                        {"CODTIPOLICITACAO", Forma::Texto}, {"NATUREZAPROCEDIMENTO", Forma::Texto},
-                        {"FLAGVALIDADEPROPOSTA", Forma::Texto}, {"FLAGPRAZOENTREGA", Forma::Texto},
-                        {"ULTRAPASSARPRECOMAX", Forma::Texto}, {"CODTIPOAPURACAO", Forma::Texto},
-                        {"OBRIGATORIOCONTABANCO", Forma::Texto}});
-    produto_ = Resolver(proposta.mdProdutos,
-                        {{"CODLOTE", Forma::Lote}, {"NOMELOTE", Forma::Texto}, {"ITEM", Forma::Texto},
-                         {"CODGRUPO", Forma::CodigoProduto}, {"NOMEPRODUTO", Forma::ComBarra},
-                         {"QTDE", Forma::Valor}, {"UNIDADE", Forma::Texto}, {"MARCA", Forma::ComBarra},
-                         {"PRECOUNITARIO", Forma::Valor}, {"PRECOMAXIMO", Forma::Valor},
-                         {"DESCRICAO", Forma::ComQuebras}, {"DESCRICAOCOMPLEMENTAR", Forma::ComQuebras},
-                         {"MODELO", Forma::ComBarra}, {"REGISTROANVISA", Forma::Texto},
-                         {"FLAGEXIGEREGISTROANVISA", Forma::Texto}, {"CNPJFABRICANTE", Forma::Texto},
-                         {"FLAGEXIGECNPJFABRICANTE", Forma::Texto}});
-    // Supplier and partner values are written exactly as stored.
-    for (const char* nome : LayoutArquivo::kColunasFornecedor)
-        fornecedor_.push_back({Forma::Texto, {&proposta.fornecedor.mdFornecedor.FieldByName(QString::fromLatin1(nome))}});
-    for (const char* nome : LayoutArquivo::kColunasSocio)
-        socio_.push_back({Forma::Texto, {&proposta.fornecedor.mdQuadroSocietario.FieldByName(QString::fromLatin1(nome))}});
 }
 
 namespace {
@@ -87,6 +62,7 @@ QString TEscritorProposta::Linha(const TDataSet& tabela, int position, const Col
 
 void TEscritorProposta::MontarLinha(QString& linha, const TDataSet& tabela, int position, const Colunas& colunas)
 {
+    using LayoutArquivo::Forma;
     static const QString seisDigitos = QStringLiteral("000000");
     static const QString lote = QStringLiteral("000");
     static const QString valor = QStringLiteral("#######0.00##");
@@ -95,7 +71,7 @@ void TEscritorProposta::MontarLinha(QString& linha, const TDataSet& tabela, int 
     const auto texto = [&](const TField& campo) { return campo.TextOf(tabela.StoredValueAt(position, campo)); };
     const auto numero = [&](const TField& campo) { return tabela.StoredValueAt(position, campo).toDouble(); };
     for (const Coluna& coluna : colunas) {
-        const TField& campo = *coluna.campos[0];
+        const TField& campo = *coluna.campo;
         switch (coluna.forma) {
         case Forma::Texto:
             linha += texto(campo);
@@ -113,12 +89,8 @@ void TEscritorProposta::MontarLinha(QString& linha, const TDataSet& tabela, int 
         case Forma::ComQuebras:
             AcrescentarEscapado(linha, texto(campo), coluna.forma == Forma::ComQuebras);
             break;
-        case Forma::CodigoProduto:
-            linha += texto(campo) + QLatin1Char('.') + texto(*coluna.campos[1]) + QLatin1Char('.')
-                     + texto(*coluna.campos[2]);
-            break;
         }
-        linha += QLatin1Char('|');
+        linha += QLatin1Char(coluna.separador);
     }
 }
 

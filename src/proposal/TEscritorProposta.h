@@ -1,8 +1,10 @@
 #pragma once
 
+#include "LayoutArquivo.h"
+
 #include <QString>
 
-#include <array>
+#include <span>
 #include <vector>
 
 class TDataSet;
@@ -23,22 +25,14 @@ public:
     QString LinhaProduto(int position) const { return Linha(*produtoTabela_, position, produto_); }
 
 private:
-    enum class Forma {
-        Texto,           // as stored
-        SeisDigitos,     // "000000"
-        Lote,            // "000"
-        Valor,           // "#######0.00##"
-        ComBarra,        // "|" as #124
-        ComQuebras,      // CR, LF and "|" as #13, #10, #124
-        CodigoProduto,   // group.subgroup.product
-    };
     struct Coluna {
-        Forma forma;
-        std::array<const TField*, 3> campos;
+        LayoutArquivo::Forma forma;
+        char separador;
+        const TField* campo;
     };
     using Colunas = std::vector<Coluna>;
 
-    static Colunas Resolver(const TDataSet& tabela, std::initializer_list<std::pair<const char*, Forma>> colunas);
+    static Colunas Resolver(const TDataSet& tabela, std::span<const LayoutArquivo::Coluna> colunas);
     static QString Linha(const TDataSet& tabela, int position, const Colunas& colunas);
     // Into a buffer that keeps its room from line to line.
     static void MontarLinha(QString& linha, const TDataSet& tabela, int position, const Colunas& colunas);

@@ -16,7 +16,7 @@ namespace {
 // that follow them.
 class TLinhaCadastro {
 public:
-    TLinhaCadastro(TDataSet& tabela, std::vector<QString> valores, const char* const* colunas)
+    TLinhaCadastro(TDataSet& tabela, std::vector<QString> valores, const LayoutArquivo::Coluna* colunas)
         : tabela_(tabela), valores_(std::move(valores)), colunas_(colunas)
     {
     }
@@ -24,7 +24,7 @@ public:
     void Atribuir(int primeira, int ultima)
     {
         for (int coluna = primeira; coluna <= ultima; ++coluna)
-            Campo(colunas_[coluna - 1]).SetAsString(valores_[static_cast<size_t>(coluna - 1)]);
+            Campo(colunas_[coluna - 1].campo).SetAsString(valores_[static_cast<size_t>(coluna - 1)]);
     }
     void AtribuirCidadeUF(const char* campo, int colunaCidade)
     {
@@ -36,7 +36,7 @@ public:
 private:
     TDataSet& tabela_;
     std::vector<QString> valores_;
-    const char* const* colunas_;
+    const LayoutArquivo::Coluna* colunas_;
 };
 
 std::vector<QString> Cortar(TCampos& campos, int quantidade)
@@ -52,11 +52,8 @@ std::vector<QString> Cortar(TCampos& campos, int quantidade)
 
 TLeitorProposta::TLeitorProposta(TProposta& proposta) : proposta_(proposta)
 {
-    for (const char* nome : {"CODLOTE", "NOMELOTE", "ITEM", "CODGRUPO", "CODSUBGRUPO", "CODPRODUTO",
-                             "NOMEPRODUTO", "QTDE", "UNIDADE", "MARCA", "PRECOUNITARIO", "PRECOMAXIMO",
-                             "DESCRICAO", "DESCRICAOCOMPLEMENTAR", "MODELO", "REGISTROANVISA",
-                             "FLAGEXIGEREGISTROANVISA", "CNPJFABRICANTE", "FLAGEXIGECNPJFABRICANTE"})
-        produto_.push_back(&proposta_.mdProdutos.FieldByName(QString::fromLatin1(nome)));
+    for (const LayoutArquivo::Coluna& coluna : LayoutArquivo::kColunasProduto)
+        produto_.push_back(&proposta_.mdProdutos.FieldByName(QString::fromLatin1(coluna.campo)));
 }
 
 void TLeitorProposta::Ler(TvoTextFile& arquivo)
@@ -92,10 +89,9 @@ void TLeitorProposta::LerHeader(const QString& linha)
     TDataSet& header = proposta_.mdHeader;
     TCampos campos(linha);
     header.Append();
-    for (const char* nome : {"CODENTIDADE", "NOMEENTIDADE", "CODLICITACAO", "EXERCICIO", "CODTIPOLICITACAO",
-                             "NATUREZAPROCEDIMENTO", "FLAGVALIDADEPROPOSTA", "FLAGPRAZOENTREGA",
-                             "ULTRAPASSARPRECOMAX", "CODTIPOAPURACAO", "OBRIGATORIOCONTABANCO"})
-        header.FieldByName(QString::fromLatin1(nome)).SetAsString(campos.Proximo().toString());
+    for (const LayoutArquivo::Coluna& coluna : LayoutArquivo::kColunasHeader)
+        header.FieldByName(QString::fromLatin1(coluna.campo))
+            .SetAsString(campos.Proximo(QLatin1Char(coluna.separador)).toString());
     for (const char* nome : {"CODTIPOAPURACAO", "OBRIGATORIOCONTABANCO"}) {
         TField& campo = header.FieldByName(QString::fromLatin1(nome));
         if (campo.AsString().trimmed().isEmpty())

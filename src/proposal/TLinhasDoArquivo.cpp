@@ -1,6 +1,7 @@
 #include "TLinhasDoArquivo.h"
 
 #include "Conversions.h"
+#include "Errors.h"
 #include "TvoTextFile.h"
 
 namespace {
@@ -22,21 +23,37 @@ std::optional<SecaoArquivo> SecaoDe(const QString& linha)
     return std::nullopt;
 }
 
-// Escapes all start with "#": most texts have none and are kept as read.
-QString SemBarraEscapada(QString texto)
+// "#124" back to "|" and, with quebras, "#13" and "#10" back to CR and LF,
+// in one pass: replacing one escape after the other moves the rest of the
+// text at each match. No escape can overlap another or be formed by a
+// replacement, so the result is that of replacing them in turn.
+QString SemEscapes(QStringView texto, bool quebras)
 {
-    if (!texto.contains(QLatin1Char('#')))
-        return texto;
-    return texto.replace(QStringLiteral("#124"), QStringLiteral("|"));
-}
-
-QString SemEscapes(QString texto)
-{
-    if (!texto.contains(QLatin1Char('#')))
-        return texto;
-    texto.replace(QStringLiteral("#13"), QStringLiteral("\r"));
-    texto.replace(QStringLiteral("#10"), QStringLiteral("\n"));
-    return SemBarraEscapada(std::move(texto));
+    qsizetype marca = texto.indexOf(QLatin1Char('#'));
+    if (marca < 0)
+        return texto.toString();
+    QString resultado;
+    resultado.reserve(texto.size());
+    while (marca >= 0) {
+        resultado.append(texto.first(marca));
+        texto = texto.sliced(marca);
+        if (texto.startsWith(QLatin1String("#124"))) {
+            resultado.append(QLatin1Char('|'));
+            texto = texto.sliced(4);
+        } else if (quebras && texto.startsWith(QLatin1String("#13"))) {
+            resultado.append(QLatin1Char('\r'));
+            texto = texto.sliced(3);
+        } else if (quebras && texto.startsWith(QLatin1String("#10"))) {
+            resultado.append(QLatin1Char('\n'));
+            texto = texto.sliced(3);
+        } else {
+            resultado.append(QLatin1Char('#'));
+            texto = texto.sliced(1);
+        }
+        marca = texto.indexOf(QLatin1Char('#'));
+    }
+    resultado.append(texto);
+    return resultado;
 }
 
 // A number as the field would read its text; quantities and prices may
@@ -64,30 +81,24 @@ QString TLinhasDoArquivo::Repetido(int coluna, QStringView texto)
 
 ProdutoLido TLinhasDoArquivo::LerProduto(const QString& linha)
 {
-    const auto& tipos = tipos_;
+    using LayoutArquivo::Forma;
     ProdutoLido produto;
-    auto& v = produto.valores;
     try {
         TCampos campos(linha);
-        const QStringView lote = campos.Proximo();
-        // The lot number must be a number even when empty.
-        v[0] = QVariant(StrToInt(lote));
-        v[1] = Repetido(1, campos.Proximo());
-        v[2] = Numero(campos.Proximo(), tipos[2]);
-        v[3] = Numero(campos.Proximo(QLatin1Char('.')), tipos[3]);
-        v[4] = Numero(campos.Proximo(QLatin1Char('.')), tipos[4]);
-        v[5] = Numero(campos.Proximo(), tipos[5]);
-        v[6] = SemBarraEscapada(campos.Proximo().toString());
-        v[7] = Numero(campos.Proximo(), tipos[7]);
-        v[8] = Repetido(8, campos.Proximo());
-        v[9] = SemBarraEscapada(campos.Proximo().toString());
-        v[10] = Numero(campos.Proximo(), tipos[10]);
-        v[11] = Numero(campos.Proximo(), tipos[11]);
-        v[12] = SemEscapes(campos.Proximo().toString());
-        v[13] = SemEscapes(campos.Proximo().toString());
-        v[14] = SemBarraEscapada(campos.Proximo().toString());
-        for (int i = 15; i < ProdutoLido::kValores; ++i)
-            v[static_cast<size_t>(i)] = Repetido(i, campos.Proximo());
+        for (size_t i = 0; i < LayoutArquivo::kColunasProduto.size(); ++i) {
+            const LayoutArquivo::Coluna& coluna = LayoutArquivo::kColunasProduto[i];
+            const QStringView texto = campos.Proximo(QLatin1Char(coluna.separador));
+            QVariant& valor = produto.valores[i];
+            const TFieldType tipo = tipos_[i];
+            if (coluna.forma == Forma::Lote)
+                valor = QVariant(StrToInt(texto)); // a number even when empty
+            else if (coluna.forma == Forma::ComBarra || coluna.forma == Forma::ComQuebras)
+                valor = SemEscapes(texto, coluna.forma == Forma::ComQuebras);
+            else if (tipo == TFieldType::ftFloat || tipo == TFieldType::ftInteger || tipo == TFieldType::ftSmallint)
+                valor = Numero(texto, tipo);
+            else
+                valor = Repetido(static_cast<int>(i), texto);
+        }
     } catch (...) {
         produto.erro = std::current_exception();
     }
@@ -150,6 +161,9 @@ void TLinhasDoArquivo::Ler()
             }
             acrescentar({EventoArquivo::Tipo::Fecha, *secao, {}, {}});
         }
+        // What follows a Ctrl-Z is not read, and a save would drop it for good.
+        if (arquivo_.TextAfterEndMark())
+            throw Exception(QStringLiteral("Há texto depois do caractere de fim de arquivo (Ctrl-Z)."));
     } catch (...) {
         std::lock_guard lock(mutex_);
         erro_ = std::current_exception();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Field.h"
+#include "LayoutArquivo.h"
 
 #include <QString>
 #include <QStringView>
@@ -40,11 +41,11 @@ private:
 };
 
 // The values of an item line, cut, unescaped and converted to the item
-// fields' types in column order (CODLOTE, NOMELOTE, ITEM, the three parts of
-// the product code, NOMEPRODUTO, ...); an empty number is null. A value that
-// does not convert is kept as the error it raised.
+// fields' types in the order of LayoutArquivo::kColunasProduto; an empty
+// number is null. A value that does not convert is kept as the error it
+// raised.
 struct ProdutoLido {
-    static constexpr int kValores = 19;
+    static constexpr int kValores = static_cast<int>(LayoutArquivo::kColunasProduto.size());
     std::array<QVariant, kValores> valores;
     std::exception_ptr erro;
 };

@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <functional>
 
 namespace {
 
@@ -23,6 +23,7 @@ struct CliRun {
     QString err;
 };
 
+// inChild runs in the new process before the program starts.
 CliRun Cli(const QStringList& arguments, const std::function<void()>& inChild = {})
 {
     QProcess process;
@@ -189,6 +190,57 @@ TEST(ProposalCli, FolderClosedToTheUserGetsTheFileWrittenInPlace)
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(QDir(files.Folder()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+const QString kFalhaAbertura = QStringLiteral("Informação: Impossivel abrir arquivo selecionado");
+
+TEST(ProposalCli, WhatCannotBeReadAsAFileExitsWithTwoAtOnce)
+{
+    BidFiles files;
+    const QString fifo = files.Path(QStringLiteral("fila.ovl"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {QStringLiteral("."), files.Folder(), QStringLiteral("/dev/zero"), fifo,
+                                QStringLiteral("/proc/self/mem")}) {
+        const CliRun run = Cli({QStringLiteral("info"), path});
+        EXPECT_EQ(run.exitCode, 2) << path.toStdString();
+        EXPECT_EQ(run.err.trimmed(), kFalhaAbertura) << path.toStdString();
+    }
+}
+
+TEST(ProposalCli, AFileWithoutReadPermissionExitsWithTwo)
+{
+    BidFiles files;
+    const QString path = files.WriteBytes(QStringLiteral("protegido.ovl"), BidFiles::Read(kExemplo));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    // Root reads any file: then the program runs as "nobody", owner of a
+    // file it may write but not read, in a folder it may enter.
+    constexpr uid_t kNobody = 65534;
+    std::function<void()> asNobody;
+    if (geteuid() == 0) {
+        ASSERT_TRUE(QFile::setPermissions(files.Folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                              | QFileDevice::ExeOwner | QFileDevice::ExeOther));
+        ASSERT_EQ(chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+        asNobody = [] {
+            if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
+                _exit(99);
+        };
+    }
+    const CliRun run = Cli({QStringLiteral("info"), path}, asNobody);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err.trimmed(), kFalhaAbertura);
+}
+
+TEST(ProposalCli, TextAfterACtrlZExitsWithTwoAndLeavesTheFile)
+{
+    BidFiles files;
+    QByteArray bytes = BidFiles::Read(kExemplo);
+    bytes.insert(bytes.indexOf("Tinta azul"), '\x1A');
+    const QString path = files.WriteBytes(QStringLiteral("ctrlz.ovl"), bytes);
+    for (const QString& comando : {QStringLiteral("info"), QStringLiteral("gravar")}) {
+        const CliRun run = Cli({comando, path});
+        EXPECT_EQ(run.exitCode, 2) << comando.toStdString();
+        EXPECT_EQ(run.err.trimmed(), kFalhaAbertura) << comando.toStdString();
+    }
+    EXPECT_EQ(BidFiles::Read(path), bytes);
 }
 
 } // namespace

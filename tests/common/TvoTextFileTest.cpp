@@ -5,13 +5,32 @@
 #include "Cp1252.h"
 #include "Errors.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
 
 namespace {
+
+// The descriptor this process holds open on the file, -1 if none.
+int DescriptorOf(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString& entry : descriptors.entryList(QDir::Files | QDir::System)) {
+        if (QFileInfo(descriptors.filePath(entry)).symLinkTarget() == target) {
+            return entry.toInt();
+        }
+    }
+    return -1;
+}
 
 class TvoTextFileTest : public testing::Test {
 protected:
@@ -296,5 +315,115 @@ TEST(TvoTextFileFieldTest, GetFieldValueFromFileWalksTheFields)
             EXPECT_EQ(TvoTextFile::GetFieldValueFromFile(line, c.separator), expected) << c.line.toStdString();
         }
         EXPECT_EQ(line, c.rest) << c.line.toStdString();
+    }
+}
+
+TEST_F(TvoTextFileTest, OnlyARegularFileOpensForReading)
+{
+    // A folder fails every read and a device may never end; a pipe without
+    // a writer would keep the open waiting.
+    const QString fifo = PathOf(QStringLiteral("fila"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& name : {files_.Folder(), QStringLiteral("/"), QStringLiteral("/dev/null"),
+                                QStringLiteral("/dev/zero"), fifo}) {
+        for (const char* mode : {"r", "r+"}) {
+            EXPECT_EQ(MessageOf([&] { TvoTextFile file(name, QString::fromLatin1(mode)); }),
+                      QStringLiteral("Erro ao tentar abrir o arquivo: ") + name)
+                << name.toStdString() << " " << mode;
+        }
+    }
+}
+
+TEST_F(TvoTextFileTest, AFailedReadRaisesInsteadOfLookingLikeTheEnd)
+{
+    // A regular file whose every read fails: memory address 0 is never mapped.
+    const QString path = QStringLiteral("/proc/self/mem");
+    TvoTextFile file(path, QStringLiteral("r"));
+    EXPECT_EQ(MessageOf([&] { file.ReadLn(); }), QStringLiteral("Erro ao tentar ler o arquivo: ") + path);
+    EXPECT_TRUE(file.Eof()) << "a loop on Eof ends";
+}
+
+TEST_F(TvoTextFileTest, AReadFailingMidwayRaises)
+{
+    // Far more than the stream buffers at once.
+    QByteArray bytes;
+    for (int line = 0; line < 20000; ++line) {
+        bytes += "linha " + QByteArray::number(line) + "\r\n";
+    }
+    const QString path = WriteBytes(bytes);
+    TvoTextFile file(path, QStringLiteral("r"));
+    EXPECT_EQ(file.ReadLn(), QStringLiteral("linha 0"));
+
+    // The file's descriptor now reads a folder: the next read from the disk fails.
+    const int descriptor = DescriptorOf(path);
+    ASSERT_GE(descriptor, 0);
+    const int folder = open(QFile::encodeName(files_.Folder()).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(dup2(folder, descriptor), descriptor);
+    close(folder);
+
+    int linesRead = 1;
+    const QString message = MessageOf([&] {
+        while (!file.Eof() && linesRead < 40000) {
+            file.ReadLn();
+            ++linesRead;
+        }
+    });
+    EXPECT_EQ(message, QStringLiteral("Erro ao tentar ler o arquivo: ") + path);
+    EXPECT_LT(linesRead, 20000);
+}
+
+TEST_F(TvoTextFileTest, AFileCutShortWhileReadRaises)
+{
+    QByteArray bytes;
+    for (int line = 0; line < 20000; ++line) {
+        bytes += "linha " + QByteArray::number(line) + "\r\n";
+    }
+    const QString path = WriteBytes(bytes);
+    TvoTextFile file(path, QStringLiteral("r"));
+    EXPECT_EQ(file.ReadLn(), QStringLiteral("linha 0"));
+    ASSERT_TRUE(QFile::resize(path, 100000));
+    const QString message = MessageOf([&] {
+        while (!file.Eof()) {
+            file.ReadLn();
+        }
+    });
+    EXPECT_EQ(message, QStringLiteral("Erro ao tentar ler o arquivo: ") + path);
+}
+
+TEST_F(TvoTextFileTest, AFileWithoutReadPermissionDoesNotOpen)
+{
+    const QString path = WriteBytes("x\r\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    if (access(QFile::encodeName(path).constData(), R_OK) == 0) {
+        GTEST_SKIP() << "this user reads files without read permission (root); the command-line test "
+                        "checks the case as another user";
+    }
+    EXPECT_EQ(MessageOf([&] { TvoTextFile file(path, QStringLiteral("r")); }),
+              QStringLiteral("Erro ao tentar abrir o arquivo: ") + path);
+}
+
+TEST_F(TvoTextFileTest, TellsWhetherTextFollowsTheEndMark)
+{
+    struct Case {
+        QByteArray bytes;
+        bool textAfter;
+    };
+    const std::vector<Case> cases = {
+        {"A\r\nB\r\n", false},
+        {"A\r\n\x1A", false},
+        {QByteArray("A\r\n\x1A\r\n \t\x1A\0", 10), false},
+        {"A\r\n\x1A" "B", true},
+        {"A\x1A" "B\r\nC\r\n", true},
+        // Beyond the chunk and the stream's buffer.
+        {"A\r\n\x1A" + QByteArray(100000, ' ') + "x", true},
+        {"A\r\n\x1A" + QByteArray(100000, ' '), false},
+    };
+    for (const Case& c : cases) {
+        TvoTextFile file(WriteBytes(c.bytes), QStringLiteral("r"));
+        const QStringList lines = ReadAllLines(file);
+        EXPECT_EQ(lines.first(), QStringLiteral("A")) << c.bytes.left(20).toStdString();
+        EXPECT_EQ(file.TextAfterEndMark(), c.textAfter) << c.bytes.left(20).toStdString();
+        file.Reset();
+        EXPECT_FALSE(file.TextAfterEndMark());
     }
 }
