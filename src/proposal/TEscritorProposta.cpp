@@ -177,8 +177,10 @@ void TEscritorProposta::EscreverProdutos(TvoTextFile& arquivo) const
         std::rethrow_exception(erro);
 
     arquivo.WriteLn(QStringLiteral("#BODY"));
-    arquivo.WriteLines(primeira);
-    arquivo.WriteLines(segunda);
+    for (const QByteArray& linhas : {primeira, segunda}) {
+        if (!linhas.isEmpty())
+            arquivo.WriteLines(linhas);
+    }
     arquivo.WriteLn(QStringLiteral("#END"));
 }
 
