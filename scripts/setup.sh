@@ -35,3 +35,16 @@ proposta_build() {
     cmake -S "$PROPOSTA_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
     cmake --build "$dir" --parallel "$(nproc)"
 }
+
+# proposta_build_fuzz: builds the fuzz targets (clang, sanitizers, libFuzzer)
+# into build/fuzz; scripts/test and tools/fuzzar share this one build.
+proposta_build_fuzz() {
+    CC=clang CXX=clang++ proposta_build "$PROPOSTA_ROOT/build/fuzz" -DCMAKE_BUILD_TYPE=Debug \
+        -DPROPOSTA_SANITIZE=ON -DPROPOSTA_FUZZ=ON -DPROPOSTA_TESTS=OFF -DPROPOSTA_BENCH=OFF
+}
+
+# What the sanitizers do on a finding: stop at once with a report.
+proposta_sanitizer_options() {
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+}

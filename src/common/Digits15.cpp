@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -39,8 +40,10 @@ Digits15 ToDigits15(double absValue)
     // The shortest text that reads back as the value is cheap to get; when
     // it has at most 15 digits it is also the value rounded to 15 digits,
     // since the value lies closer to it than half a step of the 15th digit.
+    // A subnormal number holds fewer bits, so its shortest text may be far
+    // from it: it always takes the rounding to 15 digits.
     auto result = std::to_chars(buffer, buffer + sizeof buffer, absValue, std::chars_format::scientific);
-    if (MantissaDigits(buffer, result.ptr) > Digits15::kCount)
+    if (absValue < std::numeric_limits<double>::min() || MantissaDigits(buffer, result.ptr) > Digits15::kCount)
         result = std::to_chars(buffer, buffer + sizeof buffer, absValue, std::chars_format::scientific,
                                Digits15::kCount - 1);
     return FromScientific(buffer, result.ptr);

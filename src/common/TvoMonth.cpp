@@ -22,7 +22,10 @@ int TvoMonth::GetDays() const
 {
     if (!IsValid())
         Error();
-    if (Get() == 2 && QDate::isLeapYear(year_))
+    // The Gregorian rule on the plain year number: QDate knows no year 0
+    // and shifts the years before it by one.
+    const bool bissexto = year_ % 4 == 0 && (year_ % 100 != 0 || year_ % 400 == 0);
+    if (Get() == 2 && bissexto)
         return 29;
     return MonthDays[Get()];
 }

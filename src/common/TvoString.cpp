@@ -1,16 +1,12 @@
 #include "TvoString.h"
 
+#include "Brancos.h"
 #include "Cp1252.h"
 #include "Errors.h"
 
 #include <algorithm>
 
 namespace {
-
-bool IsTrimmed(QChar c)
-{
-    return c.unicode() <= 0x20;
-}
 
 bool IsDigit(QChar c)
 {
@@ -178,15 +174,7 @@ TvoString TvoString::SubString(int index, int count) const
 
 TvoString TvoString::Trim() const
 {
-    const QChar* begin = text_.cbegin();
-    const QChar* end = text_.cend();
-    while (begin != end && IsTrimmed(*begin)) {
-        ++begin;
-    }
-    while (end != begin && IsTrimmed(*(end - 1))) {
-        --end;
-    }
-    return TvoString(QString(begin, end - begin));
+    return TvoString(TrimBrancos(text_).toString());
 }
 
 TvoString TvoString::LowerCase() const

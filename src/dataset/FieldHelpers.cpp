@@ -1,26 +1,14 @@
 #include "FieldHelpers.h"
 
+#include "Brancos.h"
 #include "DataSet.h"
 #include "Errors.h"
-
-namespace {
-
-bool IsBlank(const QString& text)
-{
-    for (QChar c : text) {
-        if (c.unicode() > 0x20)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 bool CampoVazio(const TField* field)
 {
     if (!field)
         throw EAssertionFailed(QStringLiteral("O field não deveria estar nulo."));
-    if (field->IsText() && IsBlank(field->AsString()))
+    if (field->IsText() && TrimBrancos(field->AsString()).isEmpty())
         return true;
     return field->IsNull();
 }

@@ -8,6 +8,7 @@
 #include "TGrade.h"
 #include "TfrmDetalheProduto.h"
 #include "TfrmFornecedor.h"
+#include "Versao.h"
 
 #include <QAction>
 #include <QApplication>
@@ -331,7 +332,7 @@ void TfrmProposta::CriarRodape()
     paineis->setSpacing(0);
     const QString textos[] = {DataPorExtenso(QDate::currentDate(), true),
                               QStringLiteral("Proposta Software - www.propostasoftware.com.br"),
-                              QStringLiteral("Versão: 1.1.5.1")};
+                              QStringLiteral("Versão: ") + QLatin1String(kVersaoPrograma)};
     for (size_t i = 0; i < StatusBarPanels.size(); ++i) {
         auto* painel = new QLabel(textos[i]);
         painel->setAlignment(Qt::AlignCenter);

@@ -29,6 +29,9 @@ TEscritorProposta::TEscritorProposta(TProposta& proposta)
 
 namespace {
 
+// Below this many items the lines are prepared on one thread only.
+constexpr int kItensParaDividir = 2000;
+
 // One pass over the text: most values hold nothing to escape.
 void AcrescentarEscapado(QString& linha, const QString& texto, bool quebras)
 {
@@ -107,10 +110,10 @@ void TEscritorProposta::EscreverProdutos(TvoTextFile& arquivo) const
 {
     // The item lines are most of the file: the second half is prepared on
     // another thread while this one prepares the first. Both only read the
-    // posted rows.
+    // posted rows. A few lines are prepared sooner than a thread starts.
     const TDataSet& produtos = *produtoTabela_;
     const int total = produtos.RecordCount();
-    const int metade = total / 2;
+    const int metade = total < kItensParaDividir ? total : total / 2;
     const auto preparar = [&](int inicio, int fim, QByteArray& linhas) {
         linhas.reserve(qsizetype(fim - inicio) * 320);
         QString linha;
@@ -122,27 +125,34 @@ void TEscritorProposta::EscreverProdutos(TvoTextFile& arquivo) const
     };
     QByteArray segunda;
     std::exception_ptr erro;
-    std::thread ajudante([&] {
-        try {
-            preparar(metade, total, segunda);
-        } catch (...) {
-            erro = std::current_exception();
-        }
-    });
+    std::thread ajudante;
+    if (metade < total) {
+        ajudante = std::thread([&] {
+            try {
+                preparar(metade, total, segunda);
+            } catch (...) {
+                erro = std::current_exception();
+            }
+        });
+    }
     QByteArray primeira;
     try {
         preparar(0, metade, primeira);
     } catch (...) {
-        ajudante.join();
+        if (ajudante.joinable())
+            ajudante.join();
         throw;
     }
-    ajudante.join();
+    if (ajudante.joinable())
+        ajudante.join();
     if (erro)
         std::rethrow_exception(erro);
 
     arquivo.WriteLn(QStringLiteral("#BODY"));
-    arquivo.WriteLines(primeira);
-    arquivo.WriteLines(segunda);
+    for (const QByteArray& linhas : {primeira, segunda}) {
+        if (!linhas.isEmpty())
+            arquivo.WriteLines(linhas);
+    }
     arquivo.WriteLn(QStringLiteral("#END"));
 }
 

@@ -1,5 +1,6 @@
 #include "TLeitorProposta.h"
 
+#include "Brancos.h"
 #include "Conversions.h"
 #include "LayoutArquivo.h"
 #include "TProposta.h"
@@ -94,7 +95,7 @@ void TLeitorProposta::LerHeader(const QString& linha)
             .SetAsString(campos.Proximo(QLatin1Char(coluna.separador)).toString());
     for (const char* nome : {"CODTIPOAPURACAO", "OBRIGATORIOCONTABANCO"}) {
         TField& campo = header.FieldByName(QString::fromLatin1(nome));
-        if (campo.AsString().trimmed().isEmpty())
+        if (TrimBrancos(campo.AsString()).isEmpty())
             campo.SetAsString(QStringLiteral("0"));
     }
     header.Post();

@@ -1,5 +1,6 @@
 #include "TProposta.h"
 
+#include "Brancos.h"
 #include "Conversions.h"
 #include "Errors.h"
 #include "FieldHelpers.h"
@@ -484,7 +485,7 @@ bool TProposta::ValidarRegistroAnvisaCnpj()
     const TField& exigeCnpj = mdProdutos.FieldByName(QStringLiteral("FLAGEXIGECNPJFABRICANTE"));
     const TField& preco = mdProdutos.FieldByName(QStringLiteral("PRECOUNITARIO"));
     const auto vazio = [this](int position, const TField& campo) {
-        return mdProdutos.StoredValueAt(position, campo).toString().trimmed().isEmpty();
+        return TrimBrancos(mdProdutos.StoredValueAt(position, campo).toString()).isEmpty();
     };
     const auto exige = [this](int position, const TField& campo) {
         return mdProdutos.StoredValueAt(position, campo).toString() == QLatin1String("1");

@@ -195,11 +195,26 @@ void TdmRepository::CarregarCidades()
         memCidade.Post();
     }
     memCidade.SetSortedField(QStringLiteral("CIDADEUF"));
+    IndexarCidades();
+}
+
+// The first of equal keys wins, as a search from the top would find it.
+void TdmRepository::IndexarCidades()
+{
+    posicaoCidade_.clear();
+    const TField& cidadeUF = memCidade.FieldByName(QStringLiteral("CIDADEUF"));
+    for (int position = memCidade.RecordCount() - 1; position >= 0; --position) {
+        const QString texto = memCidade.TextAt(position, cidadeUF);
+        if (!texto.isEmpty())
+            posicaoCidade_.insert(texto.toCaseFolded(), position);
+    }
 }
 
 void TdmRepository::LocalizarCidadeUF(const QString& cidadeUF, TField& cidade, TField& uf)
 {
-    if (memCidade.Locate(QStringLiteral("CIDADEUF"), cidadeUF, loCaseInsensitive)) {
+    const auto found = posicaoCidade_.constFind(cidadeUF.toCaseFolded());
+    if (found != posicaoCidade_.cend()) {
+        memCidade.SetRecNo(*found + 1);
         cidade.SetAsString(memCidade.FieldByName(QStringLiteral("NOME")).AsString());
         uf.SetAsString(memCidade.FieldByName(QStringLiteral("UF")).AsString());
     } else {
@@ -217,6 +232,7 @@ QString TdmRepository::MontarCidadeUF(const QString& nome, const QString& uf)
 // the program's own data.
 void TdmRepository::RestaurarCidades()
 {
+    posicaoCidade_.clear();
     memCidade.Close();
     memCidade.Open();
     TField& nome = memCidade.FieldByName(QStringLiteral("NOME"));

@@ -3,6 +3,7 @@
 #include "DataSet.h"
 #include "DataSource.h"
 
+#include <QHash>
 #include <QString>
 
 // The fixed lists the supplier picks coded values from: delivery units,
@@ -40,4 +41,9 @@ public:
 
 private:
     void RestaurarCidades();
+    void IndexarCidades();
+
+    // Case-folded CIDADEUF -> position in the sorted list: a bid file's
+    // cities are found without walking the whole list.
+    QHash<QString, int> posicaoCidade_;
 };

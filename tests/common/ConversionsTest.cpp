@@ -52,6 +52,12 @@ TEST(ConversionsTest, FloatToStrWritesTheShortest15DigitText)
         // Rounding at the 15th digit carries into a new leading digit.
         {9.9999999999999999, "10"},
         {0.99999999999999999, "1"},
+        // Subnormal numbers read back from fewer digits than they hold.
+        {5e-324, "4,94065645841247E-324"},
+        {-5e-324, "-4,94065645841247E-324"},
+        {1e-310, "9,99999999999997E-311"},
+        {1e-320, "9,99988867182683E-321"},
+        {2.2250738585072014e-308, "2,2250738585072E-308"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FloatToStr(c.value).toStdString(), c.expected) << c.expected;

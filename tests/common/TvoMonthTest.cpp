@@ -77,6 +77,8 @@ TEST(TvoMonthTest, DaysAndPeriods)
     };
     const std::vector<DaysCase> days = {
         {2, 2000, 29}, {2, 2024, 29}, {2, 1900, 28}, {2, 2019, 28}, {1, 2019, 31}, {4, 2019, 30}, {12, 2019, 31},
+        // The same rule before year 1: year 0 is a leap year, -1 is not.
+        {2, 0, 29}, {2, -1, 28}, {2, -4, 29}, {2, -100, 28}, {2, -400, 29}, {3, 0, 31},
     };
     for (const DaysCase& c : days)
         EXPECT_EQ(TvoMonth(c.month, c.year).GetDays(), c.days) << c.month << "/" << c.year;
@@ -101,6 +103,7 @@ TEST(TvoMonthTest, DaysAndPeriods)
         const TvoMonth first = month.GetMesInicialPrevYear();
         EXPECT_EQ(first.Get(), c.firstMonth) << c.month;
         EXPECT_EQ(first.GetYear(), 0) << c.month;
+        EXPECT_EQ(first.GetDays(), first.Get() == 2 ? 29 : TvoMonth::MonthDays[first.Get()]) << c.month;
         const TvoMonth previous = month.GetMesAnterior();
         EXPECT_EQ(previous.Get(), c.previousMonth) << c.month;
         EXPECT_EQ(previous.GetYear(), c.previousYear) << c.month;

@@ -1,6 +1,8 @@
-// Fuzz target for the bid-file reader: any bytes either load or fail with
-// the load's own message, and whatever loads and can be saved is written
-// back by the writer into a file that loads again.
+// Fuzz target for the bid file: any bytes either load or fail with the
+// load's own message. Whatever loads is written back by the writer into a
+// file that loads again and is then written byte for byte the same; and the
+// save command, with every question answered "Sim", either refuses or
+// leaves a file that loads again.
 
 #include "Errors.h"
 #include "Messages.h"
@@ -9,8 +11,8 @@
 #include "TvoTextFile.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
@@ -18,11 +20,24 @@
 
 namespace {
 
-class Silent : public InteractionHandler {
+// Never blocks: the save goes as far as its checks let it.
+class RespondeSim : public InteractionHandler {
 public:
-    int Show(const MessageRequest& request) override { return DefaultAnswer(request.kind); }
+    int Show(const MessageRequest& request) override
+    {
+        return request.kind == MessageKind::Confirmacao ? mrYes : DefaultAnswer(request.kind);
+    }
 };
 
+[[noreturn]] void Falhar(const char* motivo)
+{
+    std::fputs(motivo, stderr);
+    std::fputc('\n', stderr);
+    std::abort();
+}
+
+// Built once: creating the document and its reference tables costs far more
+// than a load, which empties them anyway.
 struct Ambiente {
     Ambiente()
     {
@@ -30,45 +45,97 @@ struct Ambiente {
         static char name[] = "fuzz_leitor";
         static char* argv[] = {name, nullptr};
         app = new QCoreApplication(argc, argv);
-        InstallInteractionHandler(&silent);
-        const QString dir = QDir::tempPath() + QStringLiteral("/proposta-fuzz-%1").arg(QCoreApplication::applicationPid());
-        QDir().mkpath(dir);
-        entrada = dir + QStringLiteral("/entrada.ovl");
-        saida = dir + QStringLiteral("/saida.ovl");
+        InstallInteractionHandler(&respostas);
+        if (!pasta.isValid())
+            Falhar("no temporary folder");
+        entrada = pasta.filePath(QStringLiteral("entrada.ovl"));
+        escrita = pasta.filePath(QStringLiteral("escrita.ovl"));
+        gravada = pasta.filePath(QStringLiteral("gravada.ovl"));
     }
     QCoreApplication* app;
-    Silent silent;
+    RespondeSim respostas;
+    QTemporaryDir pasta;
     QString entrada;
-    QString saida;
-    // One document for every input: each load starts by emptying it.
+    QString escrita;
+    QString gravada;
     TProposta proposta;
 };
+
+Ambiente& ObterAmbiente()
+{
+    static Ambiente* ambiente = [] {
+        auto* novo = new Ambiente;
+        std::atexit([] { ObterAmbiente().pasta.remove(); });
+        return novo;
+    }();
+    return *ambiente;
+}
+
+void GravarBytes(const QString& fileName, const std::uint8_t* data, std::size_t size)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) != static_cast<qint64>(size))
+        Falhar("the input could not be written");
+}
+
+QByteArray Conteudo(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        Falhar("a written file could not be read");
+    return file.readAll();
+}
+
+// False when the writer refused the document (a determination mode that is
+// not a number is refused before anything is written).
+bool Escrever(TProposta& proposta, const QString& fileName)
+{
+    try {
+        TvoTextFile saida(fileName, QStringLiteral("w"));
+        TEscritorProposta(proposta).Escrever(saida);
+        saida.Close();
+    } catch (const EConvertError&) {
+        return false;
+    }
+    return true;
+}
+
+void ConferirEscrita(Ambiente& ambiente)
+{
+    TProposta& proposta = ambiente.proposta;
+    if (!Escrever(proposta, ambiente.escrita))
+        return;
+    const QByteArray primeira = Conteudo(ambiente.escrita);
+    if (!proposta.LerArquivoProposta(ambiente.escrita))
+        Falhar("a written proposal did not load again");
+    if (!Escrever(proposta, ambiente.escrita))
+        Falhar("a written proposal, loaded again, could not be written");
+    if (Conteudo(ambiente.escrita) != primeira)
+        Falhar("a written proposal, loaded again, was written differently");
+}
+
+void ConferirGravacao(Ambiente& ambiente)
+{
+    TProposta& proposta = ambiente.proposta;
+    QFile::remove(ambiente.gravada);
+    if (!proposta.Gravar(ambiente.gravada))
+        return;
+    if (proposta.Alterada())
+        Falhar("a saved proposal is still marked as changed");
+    if (!proposta.LerArquivoProposta(ambiente.gravada))
+        Falhar("a saved proposal did not load again");
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Ambiente* ambiente = new Ambiente;
-    QFile file(ambiente->entrada);
-    if (!file.open(QIODevice::WriteOnly))
-        std::abort();
-    file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-    file.close();
-
-    TProposta& proposta = ambiente->proposta;
-    if (!proposta.LerArquivoProposta(ambiente->entrada))
+    Ambiente& ambiente = ObterAmbiente();
+    GravarBytes(ambiente.entrada, data, size);
+    if (!ambiente.proposta.LerArquivoProposta(ambiente.entrada))
         return 0;
-    try {
-        TvoTextFile saida(ambiente->saida, QStringLiteral("w"));
-        TEscritorProposta(proposta).Escrever(saida);
-    } catch (const EConvertError&) {
-        // A determination mode that is not a number: the save refuses it
-        // before writing anything.
-        return 0;
-    }
-    if (!proposta.LerArquivoProposta(ambiente->saida)) {
-        std::fputs("a written proposal did not load again\n", stderr);
-        std::abort();
-    }
+    ConferirEscrita(ambiente);
+    ConferirGravacao(ambiente);
     return 0;
 }
