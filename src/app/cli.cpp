@@ -72,7 +72,7 @@ void MostrarCabecalho(TProposta& proposta)
 void MostrarLotes(TProposta& proposta)
 {
     struct Resumo {
-        qint64 centavosPropostos = 0;
+        TSomaEmCentavos propostos;
         int itens = 0;
         int comPreco = 0;
     };
@@ -89,7 +89,7 @@ void MostrarLotes(TProposta& proposta)
             const double valorPreco = produtos.ValueAt(posicao, preco).toDouble();
             resumo.itens += 1;
             resumo.comPreco += valorPreco > 0 ? 1 : 0;
-            resumo.centavosPropostos += qRound64(100 * TProposta::ValorItem(produtos.ValueAt(posicao, quantidade).toDouble(), valorPreco));
+            resumo.propostos.Adicionar(TProposta::ValorItem(produtos.ValueAt(posicao, quantidade).toDouble(), valorPreco));
         }
         totalItens = produtos.RecordCount();
     }
@@ -103,7 +103,7 @@ void MostrarLotes(TProposta& proposta)
                      .arg(lotes.DisplayTextAt(posicao, lotes.FieldByName(QStringLiteral("CODLOTE"))),
                           lotes.DisplayTextAt(posicao, lotes.FieldByName(QStringLiteral("NOMELOTE"))),
                           lotes.DisplayTextAt(posicao, lotes.FieldByName(QStringLiteral("PRECOMAXIMOLOTE"))),
-                          FormatFloat(QStringLiteral("###,##0.00"), double(resumo.centavosPropostos) / 100.0))
+                          FormatFloat(QStringLiteral("###,##0.00"), resumo.propostos.Valor()))
                      .arg(resumo.itens)
                      .arg(resumo.comPreco));
     }

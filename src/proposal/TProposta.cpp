@@ -49,11 +49,6 @@ QString NomeTipoApuracao(const QString& codigo)
     return QString();
 }
 
-qint64 Centavos(double valor)
-{
-    return std::llround(valor * 100.0);
-}
-
 bool FlagLigada(const QVariant& valor)
 {
     bool ligada = false;
@@ -152,7 +147,7 @@ void TProposta::CriarLotes()
             return;
         const auto total = precoMaximoLote_.find(t.FieldByName(QStringLiteral("CODLOTE")).AsInteger());
         t.FieldByName(QStringLiteral("PRECOMAXIMOLOTE"))
-            .SetAsFloat(total == precoMaximoLote_.end() ? 0.0 : double(total->second) / 100.0);
+            .SetAsFloat(total == precoMaximoLote_.end() ? 0.0 : total->second.Valor());
     };
     mdLotes.BeforeDelete = [](TDataSet&) { Abort(); };
     mdLotes.Open();
@@ -230,6 +225,10 @@ void TProposta::CriarProdutos()
     }
 
     mdProdutos.FieldByName(QStringLiteral("PRECOUNITARIO")).OnValidate = [this](TField& preco) {
+        // What the loader reads is checked once, after the last line.
+        if (!carregando && !ValorItemLimitado(mdProdutos.FieldByName(QStringLiteral("QTDE")).AsFloat(), preco.AsFloat()))
+            throw Exception(QStringLiteral("O Preço Unitário é grande demais: o Preço Total do item não pode "
+                                           "chegar a 10.000.000.000.000,00."));
         const TField& maximo = mdProdutos.FieldByName(QStringLiteral("PRECOMAXIMO"));
         if (!(preco.AsFloat() > maximo.AsFloat()) || CampoVazio(&maximo) || maximo.AsFloat() == 0)
             return;
@@ -246,6 +245,16 @@ void TProposta::CriarProdutos()
 double TProposta::ValorItem(double quantidade, double preco)
 {
     return Round_To(Round_To(quantidade, 4) * Round_To(preco, 4), 2);
+}
+
+std::optional<double> TProposta::ValorItemLimitado(double quantidade, double preco)
+{
+    // The plain product first: an infinite, undefined or huge one is not
+    // handed to Round_To.
+    if (!(std::fabs(quantidade * preco) < 100 * kLimiteValorItem))
+        return std::nullopt;
+    const double valor = ValorItem(quantidade, preco);
+    return std::fabs(valor) < kLimiteValorItem ? std::optional<double>(valor) : std::nullopt;
 }
 
 void TProposta::SetAlterada(bool alterada)
@@ -304,14 +313,14 @@ double TProposta::AtualizarTotalLote()
     const TField& quantidade = mdProdutos.FieldByName(QStringLiteral("QTDE"));
     const TField& preco = mdProdutos.FieldByName(QStringLiteral("PRECOUNITARIO"));
     const QString loteAtual = loteAtual_->AsString();
-    qint64 centavos = 0;
+    TSomaEmCentavos soma;
     for (int position = 0; position < mdProdutos.RecordCount(); ++position) {
         if (mdProdutos.ValueAt(position, lote).toString() != loteAtual)
             continue;
-        centavos += Centavos(ValorItem(mdProdutos.ValueAt(position, quantidade).toDouble(),
-                                       mdProdutos.ValueAt(position, preco).toDouble()));
+        soma.Adicionar(ValorItem(mdProdutos.ValueAt(position, quantidade).toDouble(),
+                                 mdProdutos.ValueAt(position, preco).toDouble()));
     }
-    const double total = double(centavos) / 100.0;
+    const double total = soma.Valor();
     if (OnTotalLote)
         OnTotalLote(FormatFloat(kFormatoTotal, total));
     return total;
@@ -323,12 +332,17 @@ void TProposta::CalcularPrecosMaximosLotes()
     const TField& lote = mdProdutos.FieldByName(QStringLiteral("CODLOTE"));
     const TField& quantidade = mdProdutos.FieldByName(QStringLiteral("QTDE"));
     const TField& maximo = mdProdutos.FieldByName(QStringLiteral("PRECOMAXIMO"));
+    const TField& preco = mdProdutos.FieldByName(QStringLiteral("PRECOUNITARIO"));
     mdProdutos.DisableControls();
     mdProdutos.SetFiltered(false);
     for (int position = 0; position < mdProdutos.RecordCount(); ++position) {
-        precoMaximoLote_[mdProdutos.StoredValueAt(position, lote).toInt()]
-            += Centavos(ValorItem(mdProdutos.StoredValueAt(position, quantidade).toDouble(),
-                                  mdProdutos.StoredValueAt(position, maximo).toDouble()));
+        const double qtde = mdProdutos.StoredValueAt(position, quantidade).toDouble();
+        const double precoMaximo = mdProdutos.StoredValueAt(position, maximo).toDouble();
+        const std::optional<double> valorMaximo = ValorItemLimitado(qtde, precoMaximo);
+        // A file whose amounts no total can show is refused.
+        if (!valorMaximo || !ValorItemLimitado(qtde, mdProdutos.StoredValueAt(position, preco).toDouble()))
+            throw Exception(QStringLiteral("Valor de item grande demais."));
+        precoMaximoLote_[mdProdutos.StoredValueAt(position, lote).toInt()].Adicionar(*valorMaximo);
     }
     mdProdutos.EnableControls();
 }

@@ -3,11 +3,13 @@
 #include "DataSet.h"
 #include "DataSource.h"
 #include "TCadastroFornecedor.h"
+#include "TSomaEmCentavos.h"
 #include "TypedList.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -92,6 +94,11 @@ public:
 
     // Item amount: quantity and price rounded to 4 places, product to 2.
     static double ValorItem(double quantidade, double preco);
+    // The money format shows 15 digits exactly: an item amount stays below
+    // 10^13, cents included, so that every total of the proposal can show it.
+    static constexpr double kLimiteValorItem = 1e13;
+    // The item amount when it is below that; nothing otherwise.
+    static std::optional<double> ValorItemLimitado(double quantidade, double preco);
 
 private:
     friend class TProdutosSemFiltro;
@@ -110,7 +117,7 @@ private:
     bool carregada_ = false;
     // Lot number -> sum of its maximum item amounts, in cents, computed once
     // after the last line of a load.
-    std::unordered_map<int, qint64> precoMaximoLote_;
+    std::unordered_map<int, TSomaEmCentavos> precoMaximoLote_;
     std::unordered_set<int> lotesSemPrecoVistos_;
     TField* loteAtual_ = nullptr;
 };

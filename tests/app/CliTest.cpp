@@ -190,6 +190,7 @@ TEST(ProposalCli, FolderClosedToTheUserGetsTheFileWrittenInPlace)
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(QDir(files.Folder()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
 
 const QString kFalhaAbertura = QStringLiteral("Informação: Impossivel abrir arquivo selecionado");
 

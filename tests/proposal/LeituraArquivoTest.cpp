@@ -83,8 +83,7 @@ TEST_F(LeituraArquivoTest, ACtrlZFollowedByBlanksOnlyEndsTheFile)
                                     QByteArray("\x1A") + QByteArray(100000, ' ')}) {
         const QString path = files.WriteBytes(QStringLiteral("fim.ovl"), CincoItensComCtrlZ("", resto));
         ASSERT_TRUE(proposta.LerArquivoProposta(path)) << resto.size();
-        proposta.DesligarFiltroProdutos();
-        EXPECT_EQ(proposta.mdProdutos.RecordCount(), 5);
+        EXPECT_EQ(ItensDeTodosOsLotes(proposta), 5);
     }
 }
 

@@ -483,6 +483,61 @@ TEST_F(TPropostaTest, LotTotalFollowsEachPostedPrice)
     EXPECT_EQ(Produto("TOTAL").AsFloat(), 500.0);
 }
 
+// Totals are summed in whole cents: ten thousand items of the largest
+// amount an item may have still add up without wrapping.
+TEST_F(TPropostaTest, LotTotalsOfTheLargestAmountsNeverWrap)
+{
+    QStringList lines = LinhasExemplo();
+    const qsizetype primeiro = IndexOf(lines, "#BODY") + 1;
+    QString item = WithColumn(lines[primeiro], 6, QStringLiteral("1,00"));
+    item = WithColumn(item, 9, QStringLiteral("9999999999999,99"));
+    item = WithColumn(item, 10, QStringLiteral("9999999999999,99"));
+    lines.removeAt(primeiro + 1);
+    lines.removeAt(primeiro);
+    for (int numero = 1; numero <= 10000; ++numero)
+        lines.insert(primeiro, WithColumn(item, 3, QString::number(numero)));
+    Load(lines);
+    const double esperado = 10000 * 9999999999999.99;
+    EXPECT_DOUBLE_EQ(proposta.mdLotes.FieldByName(QStringLiteral("PRECOMAXIMOLOTE")).AsFloat(), esperado);
+    EXPECT_DOUBLE_EQ(proposta.AtualizarTotalLote(), esperado);
+}
+
+TEST_F(TPropostaTest, AmountsNoTotalCanShowAreRefusedAtLoadAndAtEntry)
+{
+    const struct {
+        const char* name;
+        int column;
+        const char* value;
+    } cases[] = {
+        {"quantidade de 20 digitos", 6, "99999999999999999999"},
+        {"quantidade 1e308", 6, "1e308"},
+        {"preco unitario de 20 digitos", 9, "99999999999999999999"},
+        {"preco maximo de 20 digitos", 10, "99999999999999999999"},
+        {"total do item de 10^13", 9, "20000000000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList lines = LinhasExemplo();
+        QString& item = lines[IndexOf(lines, "#BODY") + 3];
+        item = WithColumn(item, c.column, QString::fromLatin1(c.value));
+        ScriptedInteraction script;
+        script.Expect(MessageKind::Informacao, kFalhaAbertura);
+        EXPECT_FALSE(proposta.LerArquivoProposta(files.Write(QStringLiteral("absurdo.ovl"), lines)));
+    }
+
+    Load(LinhasExemplo());
+    GoToItem(2, 1);
+    proposta.mdProdutos.Edit();
+    try {
+        Produto("PRECOUNITARIO").SetAsString(QStringLiteral("99999999999999999999"));
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("O Preço Unitário é grande demais: o Preço Total do item não pode "
+                                              "chegar a 10.000.000.000.000,00."));
+    }
+    EXPECT_EQ(Produto("PRECOUNITARIO").AsFloat(), 18.9);
+}
+
 TEST_F(TPropostaTest, ItemTotalRoundsEachFactorToFourPlacesFirst)
 {
     EXPECT_EQ(TProposta::ValorItem(1000, 1.23456), 1234.6);
