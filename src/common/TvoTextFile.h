@@ -36,6 +36,8 @@ public:
     // After the Ctrl-Z that ended the data: whether anything but blanks
     // (bytes up to 0x20) follows it in the file.
     bool TextAfterEndMark() const { return textAfterEndMark_; }
+    // Bytes of a file opened for reading only; -1 otherwise.
+    long SizeAtOpen() const { return sizeAtOpen_; }
     void WriteLn(const QString& text, bool appendTerminator = true);
     // Lines prepared by AppendLine, written as they are.
     void WriteLines(QByteArrayView lines);

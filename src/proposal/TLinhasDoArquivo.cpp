@@ -7,6 +7,8 @@
 namespace {
 
 constexpr std::size_t kEventosPorLote = 512;
+// Below this a file is read on the caller's thread (some 800 items).
+constexpr long kBytesParaLerEmSegundoPlano = 256 * 1024;
 // Batches waiting for the tables: bounds the memory the reader runs ahead.
 constexpr std::size_t kLotesAdiantados = 16;
 
@@ -106,8 +108,12 @@ ProdutoLido TLinhasDoArquivo::LerProduto(const QString& linha)
 }
 
 TLinhasDoArquivo::TLinhasDoArquivo(TvoTextFile& arquivo, std::array<TFieldType, ProdutoLido::kValores> tipos)
-    : arquivo_(arquivo), tipos_(tipos), leitor_([this] { Ler(); })
+    : arquivo_(arquivo),
+      emSegundoPlano_(arquivo.SizeAtOpen() < 0 || arquivo.SizeAtOpen() > kBytesParaLerEmSegundoPlano),
+      tipos_(tipos)
 {
+    if (emSegundoPlano_)
+        leitor_ = std::thread([this] { Ler(); });
 }
 
 TLinhasDoArquivo::~TLinhasDoArquivo()
@@ -117,13 +123,16 @@ TLinhasDoArquivo::~TLinhasDoArquivo()
         cancelado_ = true;
     }
     mudou_.notify_all();
-    leitor_.join();
+    if (leitor_.joinable())
+        leitor_.join();
 }
 
 void TLinhasDoArquivo::Entregar(std::vector<EventoArquivo>& lote)
 {
     std::unique_lock lock(mutex_);
-    mudou_.wait(lock, [this] { return cancelado_ || prontos_.size() < kLotesAdiantados; });
+    // Read at once, the whole file waits for the tables.
+    if (emSegundoPlano_)
+        mudou_.wait(lock, [this] { return cancelado_ || prontos_.size() < kLotesAdiantados; });
     prontos_.push_back(std::move(lote));
     lote.clear();
     lote.reserve(kEventosPorLote);
@@ -178,6 +187,8 @@ void TLinhasDoArquivo::Ler()
 
 bool TLinhasDoArquivo::Proximos(std::vector<EventoArquivo>& lote)
 {
+    if (!emSegundoPlano_ && !terminou_)
+        Ler();
     std::unique_lock lock(mutex_);
     mudou_.wait(lock, [this] { return !prontos_.empty() || terminou_; });
     if (prontos_.empty()) {

@@ -60,10 +60,12 @@ struct EventoArquivo {
     std::optional<ProdutoLido> produto;  // item lines
 };
 
-// Reads a bid file on a thread of its own and hands its sections over in
-// batches, item lines already converted, so that the tables are filled on
-// the caller's thread while the next lines are read. Stopped and joined
-// when destroyed.
+// Reads a bid file and hands its sections over in batches, item lines
+// already converted. A large file is read on a thread of its own, so that
+// the tables are filled on the caller's thread while the next lines are
+// read (stopped and joined when destroyed); a small one is read at once on
+// the caller's thread, where starting a thread would cost more than it
+// saves.
 class TLinhasDoArquivo {
 public:
     // tipos: the item fields' types, in the order of ProdutoLido.
@@ -87,6 +89,7 @@ private:
     void Entregar(std::vector<EventoArquivo>& lote);
 
     TvoTextFile& arquivo_;
+    const bool emSegundoPlano_;
     std::array<TFieldType, ProdutoLido::kValores> tipos_;
     std::array<QString, ProdutoLido::kValores> anteriores_;
     std::mutex mutex_;
