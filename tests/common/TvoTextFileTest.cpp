@@ -19,6 +19,15 @@
 
 namespace {
 
+// "linha 0" to "linha 19999": far more than the stream buffers at once.
+QByteArray ManyLines()
+{
+    QByteArray bytes;
+    for (int line = 0; line < 20000; ++line)
+        bytes += "linha " + QByteArray::number(line) + "\r\n";
+    return bytes;
+}
+
 // The descriptor this process holds open on the file, -1 if none.
 int DescriptorOf(const QString& path)
 {
@@ -345,12 +354,7 @@ TEST_F(TvoTextFileTest, AFailedReadRaisesInsteadOfLookingLikeTheEnd)
 
 TEST_F(TvoTextFileTest, AReadFailingMidwayRaises)
 {
-    // Far more than the stream buffers at once.
-    QByteArray bytes;
-    for (int line = 0; line < 20000; ++line) {
-        bytes += "linha " + QByteArray::number(line) + "\r\n";
-    }
-    const QString path = WriteBytes(bytes);
+    const QString path = WriteBytes(ManyLines());
     TvoTextFile file(path, QStringLiteral("r"));
     EXPECT_EQ(file.ReadLn(), QStringLiteral("linha 0"));
 
@@ -374,11 +378,7 @@ TEST_F(TvoTextFileTest, AReadFailingMidwayRaises)
 
 TEST_F(TvoTextFileTest, AFileCutShortWhileReadRaises)
 {
-    QByteArray bytes;
-    for (int line = 0; line < 20000; ++line) {
-        bytes += "linha " + QByteArray::number(line) + "\r\n";
-    }
-    const QString path = WriteBytes(bytes);
+    const QString path = WriteBytes(ManyLines());
     TvoTextFile file(path, QStringLiteral("r"));
     EXPECT_EQ(file.ReadLn(), QStringLiteral("linha 0"));
     ASSERT_TRUE(QFile::resize(path, 100000));
