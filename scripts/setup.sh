@@ -9,6 +9,7 @@ PROPOSTA_PACKAGES=(
     qt6-base-dev qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 time
+    libhpdf-dev poppler-utils
 )
 
 proposta_install_packages() {

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// What a report becomes: pages of positioned drawing items, in millimetres
+// from the page's top-left corner. The painter, the PDF writer, the search
+// and the exporters read these and nothing else, so every target shows the
+// same report.
+
+using TCorRgb = std::uint32_t;  // 0xRRGGBB
+inline constexpr TCorRgb kPreto = 0x000000;
+inline constexpr TCorRgb kBranco = 0xFFFFFF;
+inline constexpr TCorRgb kPrata = 0xC0C0C0;
+// No colour: the paper shows through.
+inline constexpr TCorRgb kSemCor = 0xFF000000;
+
+enum class TAlinhamento : std::uint8_t { Esquerda, Direita, Centro };
+
+struct TItemPagina {
+    enum class Tipo : std::uint8_t {
+        Texto,      // one line of text in its box
+        Linha,      // from (x, y) to (x + largura, y + altura)
+        Retangulo,  // filled with fundo, outlined with cor
+    };
+
+    Tipo tipo = Tipo::Texto;
+    TAlinhamento alinhamento = TAlinhamento::Esquerda;
+    bool negrito = false;
+    float pontos = 8;  // font size of a text
+    float x = 0;
+    float y = 0;
+    float largura = 0;
+    float altura = 0;
+    // A text's measured width: it starts at x, at x + largura - larguraTexto
+    // or centred, after the alignment. Always within the box.
+    float larguraTexto = 0;
+    // Line width of a line or of a rectangle's outline.
+    float espessura = 0;
+    TCorRgb cor = kPreto;
+    // Behind a text, or inside a rectangle; white is the paper's colour and
+    // targets may leave it unpainted.
+    TCorRgb fundo = kSemCor;
+    QString texto;
+};
+
+struct TPagina {
+    int numero = 0;
+    std::vector<TItemPagina> itens;
+};
+
+// The frame every page of one report shares.
+struct TFolha {
+    QString titulo;
+    float largura = 297;  // mm
+    float altura = 210;   // mm
+    QDateTime criacao;
+};
