@@ -332,7 +332,7 @@ void TfrmProposta::CriarRodape()
     paineis->setSpacing(0);
     const QString textos[] = {DataPorExtenso(QDate::currentDate(), true),
                               QStringLiteral("Proposta Software - www.propostasoftware.com.br"),
-                              QStringLiteral("Versão: ") + QLatin1String(kVersaoPrograma)};
+                              QString::fromUtf8(kTextoVersao)};
     for (size_t i = 0; i < StatusBarPanels.size(); ++i) {
         auto* painel = new QLabel(textos[i]);
         painel->setAlignment(Qt::AlignCenter);

@@ -250,8 +250,12 @@ void TCadastroFornecedor::CriarFornecedor()
         if (validacaoAtiva && !CampoVazio(&cpf))
             ConferirDocumento(cpf.AsString(), Documento::Cpf, false);
     };
-    F(t, "TIPOPESSOAFORNECEDOR").OnChange = [this](TField&) {
+    F(t, "TIPOPESSOAFORNECEDOR").OnChange = [this](TField& tipo) {
         RotularDocumentos(mdFornecedor, "TIPOPESSOAFORNECEDOR");
+        // The number shows a CPF's layout for a person and a CNPJ's for a
+        // company wherever it is read, in a window or in the printed proposal.
+        F(mdFornecedor, "CNPJ")
+            .SetEditMask((tipo.AsString() == QLatin1String("1") ? kMascaraCpf : kMascaraCnpj).toString());
         if (OnTipoPessoaFornecedorChange)
             OnTipoPessoaFornecedorChange();
     };

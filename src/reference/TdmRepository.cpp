@@ -180,6 +180,15 @@ void TdmRepository::CarregarBancos()
     Recarregar(memBanco, bancos);
 }
 
+QString TdmRepository::NomeBanco(const QString& codigo)
+{
+    const TField& codigos = memBanco.FieldByName(QStringLiteral("CODIGO"));
+    for (int posicao = 0; posicao < memBanco.RecordCount(); ++posicao)
+        if (memBanco.ValueAt(posicao, codigos).toString() == codigo)
+            return memBanco.DisplayTextAt(posicao, memBanco.FieldByName(QStringLiteral("NOME")));
+    return QString();
+}
+
 void TdmRepository::CarregarCidades()
 {
     ControlsDisabledScope scope(memCidade);

@@ -26,6 +26,9 @@ public:
     // and stores its NOME and UF into the two fields; empty texts when none.
     void LocalizarCidadeUF(const QString& cidadeUF, TField& cidade, TField& uf);
     static QString MontarCidadeUF(const QString& nome, const QString& uf);
+    // The bank list's text for a bank code ("1 - BB"); empty when no bank
+    // has it. The list's current row stays where it is.
+    QString NomeBanco(const QString& codigo);
 
     TDataSet memUnidadeEntregaExecucao{QStringLiteral("memUnidadeEntregaExecucao")};
     TDataSet memTipoCargo{QStringLiteral("memTipoCargo")};
