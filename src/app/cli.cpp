@@ -4,7 +4,9 @@
 #include "Conversions.h"
 #include "FormatarCpfCnpj.h"
 #include "Messages.h"
+#include "Errors.h"
 #include "PropostaJson.h"
+#include "TExportacaoProposta.h"
 #include "TProposta.h"
 
 #include <QCoreApplication>
@@ -22,7 +24,10 @@ const char* const kUso =
     "  proposta-cli info ARQUIVO [--json]         mostra a licitação e a proposta\n"
     "  proposta-cli verificar ARQUIVO             confere a proposta como a gravação faria\n"
     "  proposta-cli gravar ARQUIVO [--saida OUTRO] grava a proposta no arquivo (ou em OUTRO)\n"
-    "Saída: 0 sucesso; 1 uma conferência impediu a gravação; 2 arquivo ilegível ou uso incorreto.\n";
+    "  proposta-cli exportar ARQUIVO SAIDA.pdf [--somente-cotados]\n"
+    "                                             imprime a proposta em PDF (só os itens com preço)\n"
+    "Saída: 0 sucesso; 1 uma conferência impediu a gravação ou a saída não pôde ser gravada;\n"
+    "2 arquivo ilegível ou uso incorreto.\n";
 
 void Imprimir(const QString& texto)
 {
@@ -143,6 +148,17 @@ int Info(TProposta& proposta, bool json)
     return kOk;
 }
 
+int Exportar(TProposta& proposta, const QString& saida, bool somenteCotados)
+{
+    try {
+        ExportarPropostaPdf(proposta, saida, somenteCotados);
+    } catch (const Exception& erro) {
+        std::fputs((erro.Message() + u'\n').toUtf8().constData(), stderr);
+        return kRecusada;
+    }
+    return kOk;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -158,9 +174,17 @@ int main(int argc, char* argv[])
     const QString arquivo = argumentos.takeFirst();
 
     bool json = false;
+    bool somenteCotados = false;
     QString saida = arquivo;
     if (comando == QLatin1String("info") && argumentos == QStringList{QStringLiteral("--json")}) {
         json = true;
+    } else if (comando == QLatin1String("exportar")) {
+        if (argumentos.isEmpty())
+            return Uso();
+        saida = argumentos.takeFirst();
+        somenteCotados = argumentos.removeAll(QStringLiteral("--somente-cotados")) > 0;
+        if (!argumentos.isEmpty() || !saida.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+            return Uso();
     } else if (comando == QLatin1String("gravar") && argumentos.size() == 2
                && argumentos.first() == QLatin1String("--saida")) {
         saida = argumentos.last();
@@ -181,5 +205,7 @@ int main(int argc, char* argv[])
         return Info(proposta, json);
     if (comando == QLatin1String("verificar"))
         return proposta.Verificar() ? kOk : kRecusada;
+    if (comando == QLatin1String("exportar"))
+        return Exportar(proposta, saida, somenteCotados);
     return proposta.Gravar(saida) ? kOk : kRecusada;
 }

@@ -198,3 +198,15 @@ void TvoGravacaoSegura::Falhar(const char* texto) const
 {
     throw Exception(QString::fromUtf8(texto) + fileName_);
 }
+
+QString TvoGravacaoSegura::DescreverSituacao(Estado estado)
+{
+    switch (estado) {
+    case Estado::Mantido: return QStringLiteral("O arquivo anterior foi mantido.");
+    case Estado::NaoCriado: return QStringLiteral("Nenhum arquivo foi criado.");
+    case Estado::Incompleto: return QStringLiteral("O arquivo pode ter ficado incompleto: grave a proposta de novo.");
+    case Estado::NaoConfirmado:
+        return QStringLiteral("O arquivo já tem a proposta nova, mas o disco não confirmou a gravação.");
+    }
+    return QString();
+}

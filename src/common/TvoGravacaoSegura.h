@@ -40,6 +40,8 @@ public:
     // arquivo: X".
     void Concluir();
     Estado Situacao() const { return estado_; }
+    // What the user is told of the file after a failure.
+    static QString DescreverSituacao(Estado estado);
 
 private:
     struct Destino;

@@ -70,20 +70,6 @@ bool MostrandoRecusa(Conferencia conferir)
     }
 }
 
-// The last line of a failed save's message: what became of the file.
-QString SituacaoAposFalha(TvoGravacaoSegura::Estado estado)
-{
-    switch (estado) {
-    case TvoGravacaoSegura::Estado::Mantido: return QStringLiteral("O arquivo anterior foi mantido.");
-    case TvoGravacaoSegura::Estado::NaoCriado: return QStringLiteral("Nenhum arquivo foi criado.");
-    case TvoGravacaoSegura::Estado::Incompleto:
-        return QStringLiteral("O arquivo pode ter ficado incompleto: grave a proposta de novo.");
-    case TvoGravacaoSegura::Estado::NaoConfirmado:
-        return QStringLiteral("O arquivo já tem a proposta nova, mas o disco não confirmou a gravação.");
-    }
-    return QString();
-}
-
 } // namespace
 
 TProposta::TProposta() : fornecedor(mdHeader, [this] { SetAlterada(true); })
@@ -483,7 +469,7 @@ bool TProposta::Gravar(const QString& fileName)
         const auto* erro = dynamic_cast<const Exception*>(&e);
         MsgAviso(QStringLiteral("Não foi possível gravar a proposta em %1.\n%2\n%3")
                      .arg(fileName, erro ? erro->Message() : QString::fromUtf8(e.what()),
-                          SituacaoAposFalha(gravacao.Situacao())));
+                          TvoGravacaoSegura::DescreverSituacao(gravacao.Situacao())));
         return false;
     }
     MsgAviso(QStringLiteral("Proposta gravada em ") + fileName + QStringLiteral(" !!!"));

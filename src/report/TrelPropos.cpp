@@ -59,8 +59,7 @@ const Posicao kCabecalho[] = {
     {46.3F, 0.3F, 0, A::Esquerda, 8, true, "Banco:", nullptr, true},
     {46.3F, 78.1F, 0, A::Esquerda, 8, true, "Agência:", nullptr, true},
     {46.3F, 168.3F, 0, A::Esquerda, 8, true, "Conta:", nullptr, true},
-    // Grows from its right edge: 228.3 + 25.3 (its design width).
-    {46.3F, 228.3F, 25.3F, A::Direita, 8, true, "Data de abertura:", nullptr, true},
+    {46.3F, 228.3F, 0, A::Direita, 8, true, "Data de abertura:", nullptr, true},
     {46.3F, 254.5F, 20.9F, A::Esquerda, 8, false, nullptr, "DATAABERTURACONTA"},
 };
 

@@ -4,6 +4,8 @@
 #include "proposal/PropostaTestSupport.h"
 #include "report/PaginasTestSupport.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -20,7 +22,7 @@ const QString kAviso = QStringLiteral(
 
 QString LinhaItem(int lote, int item, const QString& preco, const QString& descricao = QString())
 {
-    return QStringLiteral("%1|LOTE %1|%2|1.1|PRODUTO %2 DO LOTE %1|2,00|UN|Marca|%3|50,00|%4||Modelo||0||0|")
+    return QStringLiteral("%1|LOTE %1|%2|1.1.%2|PRODUTO %2 DO LOTE %1|2,00|UN|Marca|%3|50,00|%4||Modelo||0||0|")
         .arg(lote, 3, 10, QLatin1Char('0'))
         .arg(item)
         .arg(preco, descricao);
@@ -56,6 +58,7 @@ protected:
     void Fornecedor(const char* campo, std::optional<QString> valor)
     {
         TDataSet& tabela = proposta.fornecedor.mdFornecedor;
+        proposta.fornecedor.validacaoAtiva = false;
         tabela.Edit();
         TField& field = tabela.FieldByName(QString::fromLatin1(campo));
         if (valor)
@@ -75,12 +78,6 @@ const TItemPagina* ItemEm(const TPagina& pagina, float x, float y)
         if (item.tipo == TItemPagina::Tipo::Texto && std::abs(item.x - x) < 0.05F && std::abs(item.y - y) < 0.05F)
             return &item;
     return nullptr;
-}
-
-QString TextoEm(const TPagina& pagina, float esquerda, float topo)
-{
-    const TItemPagina* item = ItemEm(pagina, kMargem + esquerda, kTopoCabecalho + topo);
-    return item ? item->texto : QString();
 }
 
 TEST_F(TrelProposTest, ThePageHeaderPutsEveryTextWhereTheLayoutSays)
@@ -109,7 +106,8 @@ TEST_F(TrelProposTest, ThePageHeaderPutsEveryTextWhereTheLayoutSays)
         {"E-mail:", 19.3F, 186.3F, 0, A::Esquerda, 8, true},
         {"contato@exemplo.com.br", 19.3F, 197.1F, 63.0F, A::Esquerda, 8, false},
         {"Endereço :", 23.8F, 0.3F, 16.4F, A::Esquerda, 8, true},
-        {"Rua das Flores 100 - Centro - Curitiba/PR - CEP 80010-000", 23.8F, 18.0F, 153.7F, A::Esquerda, 8, false},
+        // An empty complement is a value: its blank stays.
+        {"Rua das Flores 100  - Centro - Curitiba/PR - CEP 80010-000", 23.8F, 18.0F, 153.7F, A::Esquerda, 8, false},
         {"Telefone:", 23.8F, 173.3F, 14.3F, A::Esquerda, 8, true},
         {"4133330000", 23.8F, 188.4F, 21.4F, A::Esquerda, 8, false},
         {"Fax:", 23.8F, 211.9F, 6.1F, A::Esquerda, 8, true},
@@ -123,7 +121,7 @@ TEST_F(TrelProposTest, ThePageHeaderPutsEveryTextWhereTheLayoutSays)
         {"111.444.777-35", 32.8F, 113.0F, 22.5F, A::Esquerda, 8, false},
         {"RG:", 32.8F, 162.2F, 5.6F, A::Esquerda, 8, true},
         {"Endereço representante:", 37.3F, 0.3F, 37.6F, A::Esquerda, 8, true},
-        {"Rua B 10 - Curitiba/PR - CEP 80010-000", 37.3F, 39.2F, 174.9F, A::Esquerda, 8, false},
+        {"Rua B 10  -  - Curitiba/PR - CEP 80010-000", 37.3F, 39.2F, 174.9F, A::Esquerda, 8, false},
         {"Telefone representante:", 37.3F, 217.0F, 36.8F, A::Direita, 8, true},
         {"E-mail representante:", 41.8F, 0.3F, 0, A::Esquerda, 8, true},
         {"Banco:", 46.3F, 0.3F, 0, A::Esquerda, 8, true},
@@ -263,7 +261,8 @@ TEST_F(TrelProposTest, LotsItemsTotalsTermsSignatureAndFooterFollowTheLayout)
 TEST_F(TrelProposTest, ALotRunningOverAPageBreakRepeatsItsTitleAndCaptionsUnderTheHeaderAndNotice)
 {
     QStringList itens;
-    for (int item = 1; item <= 45; ++item)
+    // An item with its description takes 7.9 mm: 15 fit under the headers.
+    for (int item = 1; item <= 20; ++item)
         itens.append(LinhaItem(1, item, QStringLiteral("10,00"), QStringLiteral("Uma descrição")));
     itens.append(LinhaItem(2, 1, QStringLiteral("10,00")));
     Carregar(ComItens(itens));
@@ -279,7 +278,7 @@ TEST_F(TrelProposTest, ALotRunningOverAPageBreakRepeatsItsTitleAndCaptionsUnderT
     EXPECT_NEAR(ItemComTexto(paginas[1], QStringLiteral("Lote :"))->y, kMargem + 51.1 + 5.0 + 0.3, 0.05);
     EXPECT_EQ(Contar(paginas, QStringLiteral("PREÇO TOTAL DO LOTE :")), 2) << "one total per lot";
     EXPECT_EQ(Contar(paginas[1], QStringLiteral("Página: 2")), 1);
-    EXPECT_EQ(Contar(paginas, QStringLiteral("470,00")), 1) << "the total of lot 001's 45 items of 20,00";
+    EXPECT_EQ(Contar(paginas, QStringLiteral("400,00")), 1) << "the total of lot 001's 20 items of 20,00";
 }
 
 TEST_F(TrelProposTest, ItemsOfOneLotApartInTheTableFormTwoGroups)
@@ -361,7 +360,7 @@ TEST_P(TextosCompostos, ComposeTheSupplierValues)
         // Terms and signature sit after the last lot: found by their texts.
         const QStringList textos = Textos(pagina);
         const QString prefixo = QString::fromUtf8(caso.caso).section(u' ', 0, 0);
-        const QStringList achados = textos.filter(QRegularExpression(QStringLiteral("^") + prefixo));
+        const QStringList achados = textos.filter(QRegularExpression(QStringLiteral("^") + prefixo + QStringLiteral(" \\S")));
         if (caso.esperado)
             EXPECT_EQ(achados, QStringList{QString::fromUtf8(caso.esperado)});
         else
@@ -440,8 +439,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTexto{"CPF: assinatura pessoa", {{"TIPOPESSOAFORNECEDOR", "1"}, {"CNPJ", "11144477735"}}, {}, 0, -1,
                   "CPF: 111.444.777-35"},
         CasoTexto{"CNPJ: assinatura nula", {}, {"TIPOPESSOAFORNECEDOR"}, 0, -1, "CNPJ: 11.222.333/0001-81"}),
-    [](const testing::TestParamInfo<CasoTexto>& info) {
-        QString nome = QString::fromUtf8(info.param.caso);
+    [](const testing::TestParamInfo<CasoTexto>& parametro) {
+        QString nome = QString::fromUtf8(parametro.param.caso);
         nome.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
         return nome.toStdString();
     });

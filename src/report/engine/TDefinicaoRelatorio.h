@@ -37,7 +37,8 @@ struct TElemento {
     TCorRgb cor = kPreto;
     TCorRgb fundo = kBranco;
     // Widens to its text from its left edge, or from its right edge when
-    // right-aligned; otherwise the text is kept to the width.
+    // right-aligned and given a width; otherwise the text is kept to the
+    // width.
     bool cresce = false;
     // Wraps at blanks and grows downwards, and its band with it.
     bool estica = false;

@@ -310,7 +310,8 @@ void TProdutorPaginas::EmitirTexto(const TElemento& elemento, QString texto, flo
     float largura = elemento.largura;
     auto larguraTexto = static_cast<float>(TMetricaFonte::Largura(texto, pontos, elemento.negrito));
     if (elemento.cresce) {
-        if (elemento.alinhamento == TAlinhamento::Direita)
+        // Without a width, the right edge is where the text ends.
+        if (elemento.alinhamento == TAlinhamento::Direita && elemento.largura > 0)
             x += elemento.largura - larguraTexto;
         largura = larguraTexto;
     } else if (larguraTexto > largura) {

@@ -1,0 +1,42 @@
+#include "TExportacaoProposta.h"
+
+#include "Errors.h"
+#include "TEscritorPdf.h"
+#include "TrelPropos.h"
+#include "TvoGravacaoSegura.h"
+
+#include <QIODevice>
+
+#include <optional>
+
+namespace {
+
+void GravarInteiro(const QString& arquivo, const QByteArray& conteudo)
+{
+    TvoGravacaoSegura gravacao(arquivo);
+    try {
+        QIODevice& destino = gravacao.Abrir();
+        if (destino.write(conteudo) != conteudo.size())
+            throw Exception(QStringLiteral("Erro ao tentar gravar o arquivo: ") + arquivo);
+        gravacao.Concluir();
+    } catch (const Exception& erro) {
+        throw Exception(QStringLiteral("Não foi possível gravar o relatório em %1.\n%2\n%3")
+                            .arg(arquivo, erro.Message(), TvoGravacaoSegura::DescreverSituacao(gravacao.Situacao())));
+    }
+}
+
+} // namespace
+
+void ExportarPropostaPdf(TProposta& proposta, const QString& arquivo, bool somenteItensCotados)
+{
+    TrelPropos relatorio(proposta);
+    relatorio.SomenteItensCotados = somenteItensCotados;
+    // Each page goes into the PDF as soon as it is made and is dropped.
+    std::optional<TEscritorPdf> pdf;
+    relatorio.Produzir([&](TPagina&& pagina) {
+        if (!pdf)
+            pdf.emplace(relatorio.Produtor().Folha());
+        pdf->AdicionarPagina(pagina);
+    });
+    GravarInteiro(arquivo, pdf->Documento());
+}
