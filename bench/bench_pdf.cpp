@@ -4,6 +4,7 @@
 #include "TEscritorPdf.h"
 #include "TMetricaFonte.h"
 
+#include <QBuffer>
 #include <QLocale>
 
 #include <benchmark/benchmark.h>
@@ -63,7 +64,10 @@ void BM_Pdf(benchmark::State& state)
         TEscritorPdf escritor(folha);
         for (const TPagina& pagina : paginas)
             escritor.AdicionarPagina(pagina);
-        tamanho = escritor.Documento().size();
+        QBuffer destino;
+        destino.open(QIODevice::WriteOnly);
+        escritor.Gravar(destino);
+        tamanho = destino.size();
         benchmark::DoNotOptimize(tamanho);
     }
     state.counters["MB"] = static_cast<double>(tamanho) / 1e6;

@@ -11,13 +11,11 @@
 
 namespace {
 
-void GravarInteiro(const QString& arquivo, const QByteArray& conteudo)
+void GravarInteiro(const QString& arquivo, TEscritorPdf& pdf)
 {
     TvoGravacaoSegura gravacao(arquivo);
     try {
-        QIODevice& destino = gravacao.Abrir();
-        if (destino.write(conteudo) != conteudo.size())
-            throw Exception(QStringLiteral("Erro ao tentar gravar o arquivo: ") + arquivo);
+        pdf.Gravar(gravacao.Abrir());
         gravacao.Concluir();
     } catch (const Exception& erro) {
         throw Exception(QStringLiteral("Não foi possível gravar o relatório em %1.\n%2\n%3")
@@ -38,5 +36,5 @@ void ExportarPropostaPdf(TProposta& proposta, const QString& arquivo, bool somen
             pdf.emplace(relatorio.Produtor().Folha());
         pdf->AdicionarPagina(pagina);
     });
-    GravarInteiro(arquivo, pdf->Documento());
+    GravarInteiro(arquivo, *pdf);
 }

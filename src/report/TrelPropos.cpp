@@ -118,7 +118,11 @@ TrelPropos::TrelPropos(TProposta& proposta)
     : proposta_(proposta),
       mdHeader_(proposta.mdHeader),
       mdProdutos_(proposta.mdProdutos),
-      mdFornecedor_(proposta.fornecedor.mdFornecedor)
+      mdFornecedor_(proposta.fornecedor.mdFornecedor),
+      precoUnitario_(mdProdutos_.FieldByName(QStringLiteral("PRECOUNITARIO"))),
+      codLote_(mdProdutos_.FieldByName(QStringLiteral("CODLOTE"))),
+      descricao_(mdProdutos_.FieldByName(QStringLiteral("DESCRICAO"))),
+      descricaoComplementar_(mdProdutos_.FieldByName(QStringLiteral("DESCRICAOCOMPLEMENTAR")))
 {
     QuickRep1.titulo = kTitulo;
     QuickRep1.mestre = &mdProdutos_;
@@ -279,11 +283,9 @@ std::vector<TPagina> TrelPropos::ProduzirTodas()
 void TrelPropos::ConhecerLotesCotados()
 {
     lotesCotados_.clear();
-    const TField& lote = mdProdutos_.FieldByName(QStringLiteral("CODLOTE"));
-    const TField& preco = mdProdutos_.FieldByName(QStringLiteral("PRECOUNITARIO"));
     for (int posicao = 0; posicao < mdProdutos_.RecordCount(); ++posicao)
-        if (mdProdutos_.StoredValueAt(posicao, preco).toDouble() > 0)
-            lotesCotados_.insert(mdProdutos_.StoredValueAt(posicao, lote).toInt());
+        if (mdProdutos_.StoredValueAt(posicao, precoUnitario_).toDouble() > 0)
+            lotesCotados_.insert(mdProdutos_.StoredValueAt(posicao, codLote_).toInt());
 }
 
 bool TrelPropos::LotePossuiItemCotado(int codLote) const
@@ -427,20 +429,20 @@ bool TrelPropos::ChildBand3BeforePrint() const
 
 bool TrelPropos::ItemCotado() const
 {
-    return mdProdutos_.FieldByName(QStringLiteral("PRECOUNITARIO")).AsFloat() > 0;
+    return precoUnitario_.AsFloat() > 0;
 }
 
 bool TrelPropos::qrpCabecalhoLoteBeforePrint() const
 {
     return !SomenteItensCotados
-           || LotePossuiItemCotado(mdProdutos_.FieldByName(QStringLiteral("CODLOTE")).AsInteger());
+           || LotePossuiItemCotado(codLote_.AsInteger());
 }
 
 bool TrelPropos::qrbDetalheLoteBeforePrint()
 {
     qrmDescricao->linhas.clear();
-    for (const char* nome : {"DESCRICAO", "DESCRICAOCOMPLEMENTAR"}) {
-        const QString texto = mdProdutos_.FieldByName(QString::fromLatin1(nome)).AsString();
+    for (const TField* campo : {&descricao_, &descricaoComplementar_}) {
+        const QString texto = campo->AsString();
         if (!texto.isEmpty())
             qrmDescricao->linhas.append(texto);
     }

@@ -12,6 +12,7 @@
 
 class TProposta;
 class TDataSet;
+class TField;
 
 // The printed proposal: the procurement, the supplier's registration on
 // every page, each lot's items with a lot total, the proposal total, terms
@@ -68,6 +69,11 @@ private:
     TDataSet& mdHeader_;
     TDataSet& mdProdutos_;
     TDataSet& mdFornecedor_;
+    // Read for every item.
+    const TField& precoUnitario_;
+    const TField& codLote_;
+    const TField& descricao_;
+    const TField& descricaoComplementar_;
 
     TBanda* qrbCabecalho = nullptr;
     TBanda* ChildBand3 = nullptr;

@@ -4,7 +4,11 @@
 #include "Errors.h"
 #include "TPosicaoTexto.h"
 
+#include <QIODevice>
+
 #include <hpdf.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 
@@ -287,20 +291,24 @@ void TEscritorPdf::AdicionarPagina(const TPagina& pagina)
     pdf_->erro.Verificar();
 }
 
-QByteArray TEscritorPdf::Documento()
+void TEscritorPdf::Gravar(QIODevice& destino)
 {
     pdf_->erro.Verificar();
     HPDF_Doc documento = pdf_->documento;
     HPDF_SaveToStream(documento);
     pdf_->erro.Verificar();
-    const HPDF_UINT32 tamanho = HPDF_GetStreamSize(documento);
-    QByteArray bytes(static_cast<qsizetype>(tamanho), Qt::Uninitialized);
-    HPDF_UINT32 lidos = tamanho;
-    const HPDF_STATUS leitura =
-        HPDF_ReadFromStream(documento, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &lidos);
-    pdf_->erro.Anotar(leitura);
-    if (lidos != tamanho)
-        pdf_->erro.Anotar(HPDF_STREAM_EOF);
-    pdf_->erro.Verificar();
-    return bytes;
+    // In pieces: a large report is not held twice more in memory.
+    QByteArray pedaco(1 << 20, Qt::Uninitialized);
+    for (HPDF_UINT32 restante = HPDF_GetStreamSize(documento); restante > 0;) {
+        HPDF_UINT32 lidos = std::min<HPDF_UINT32>(restante, static_cast<HPDF_UINT32>(pedaco.size()));
+        const HPDF_STATUS leitura = HPDF_ReadFromStream(documento, reinterpret_cast<HPDF_BYTE*>(pedaco.data()), &lidos);
+        if (leitura != HPDF_OK && leitura != HPDF_STREAM_EOF)
+            pdf_->erro.Anotar(leitura);
+        if (lidos == 0)
+            pdf_->erro.Anotar(HPDF_STREAM_EOF);
+        pdf_->erro.Verificar();
+        if (destino.write(pedaco.constData(), lidos) != static_cast<qint64>(lidos))
+            throw Exception(QStringLiteral("Erro ao gravar o PDF: ") + destino.errorString());
+        restante -= lidos;
+    }
 }

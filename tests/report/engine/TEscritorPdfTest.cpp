@@ -4,6 +4,7 @@
 #include "TMetricaFonte.h"
 #include "TPosicaoTexto.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -95,7 +96,7 @@ protected:
         escritor.AdicionarPagina(segunda);
         QFile arquivo(arquivo_);
         ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
-        arquivo.write(escritor.Documento());
+        escritor.Gravar(arquivo);
     }
 
     QTemporaryDir pasta_;
@@ -183,6 +184,8 @@ TEST(TEscritorPdfErroTest, FalhaDaBibliotecaViraErroSemDocumento)
             EXPECT_TRUE(erro.Message().startsWith(QStringLiteral("Erro ao gerar o PDF (código 0x")))
                 << erro.Message().toStdString();
         }
-        EXPECT_THROW(escritor.Documento(), Exception);
+        QBuffer destino;
+        destino.open(QIODevice::WriteOnly);
+        EXPECT_THROW(escritor.Gravar(destino), Exception);
     }
 }
