@@ -245,3 +245,83 @@ TEST(ProposalCli, TextAfterACtrlZExitsWithTwoAndLeavesTheFile)
 }
 
 } // namespace
+
+namespace {
+
+// The PDF's text as poppler reads it; empty when the tool is missing.
+QString TextoDoPdf(const QString& pdf)
+{
+    QProcess leitor;
+    leitor.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!leitor.waitForFinished(60'000) || leitor.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(leitor.readAllStandardOutput());
+}
+
+TEST(ProposalCli, ExportPrintsTheProposalToPdfAndOnlyQuotedItemsDropsAnUnpricedLot)
+{
+    BidFiles files;
+    QStringList linhas = LinhasExemplo();
+    // Lot 001 without prices.
+    const auto item = linhas.indexOf(QStringLiteral("#BODY")) + 1;
+    linhas[item] = WithColumn(linhas[item], 9, QStringLiteral("0,00"));
+    const QString licitacao = files.Write(QStringLiteral("licitacao.ovl"), linhas);
+    const QString todos = files.Path(QStringLiteral("todos.pdf"));
+    const QString cotados = files.Path(QStringLiteral("cotados.PDF"));
+
+    ASSERT_EQ(Cli({QStringLiteral("exportar"), licitacao, todos}).exitCode, 0);
+    ASSERT_EQ(Cli({QStringLiteral("exportar"), licitacao, cotados, QStringLiteral("--somente-cotados")}).exitCode, 0);
+
+    const QString texto = TextoDoPdf(todos);
+    if (texto.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    for (const char* esperado :
+         {"PREFEITURA MUNICIPAL DE EXEMPLO", "Pregão Eletrônico 45/2019",
+          "PROPOSTA DE FORNECIMENTO DE PRODUTOS / SERVIÇOS", "Fornecedor :", "Exemplo Comércio Ltda",
+          "MATERIAL DE EXPEDIENTE", "MATERIAL HOSPITALAR", "LUVA DE PROCEDIMENTO", "PREÇO TOTAL DO LOTE :",
+          "TOTAL DA PROPOSTA :", "3.780,00", "Validade da proposta: 60 dias", "Prazo de entrega: 10 dias",
+          "Fornecedor enquadrado como microempresa ou empresa de pequeno porte", "Proposta - Versão: "})
+        EXPECT_TRUE(texto.simplified().contains(QString::fromUtf8(esperado))) << esperado;
+    const QString soCotados = TextoDoPdf(cotados);
+    EXPECT_FALSE(soCotados.contains(QStringLiteral("MATERIAL DE EXPEDIENTE")));
+    EXPECT_TRUE(soCotados.contains(QStringLiteral("MATERIAL HOSPITALAR")));
+    EXPECT_TRUE(soCotados.contains(QStringLiteral("3.780,00")));
+}
+
+TEST(ProposalCli, ExportFailuresLeaveNothingHalfWritten)
+{
+    BidFiles files;
+    const QString licitacao = files.Write(QStringLiteral("licitacao.ovl"), LinhasExemplo());
+    const QString pdf = files.Path(QStringLiteral("proposta.pdf"));
+
+    for (const QStringList& uso :
+         {QStringList{QStringLiteral("exportar"), licitacao},
+          QStringList{QStringLiteral("exportar"), licitacao, files.Path(QStringLiteral("p.txt"))},
+          QStringList{QStringLiteral("exportar"), licitacao, pdf, QStringLiteral("--todos")}}) {
+        const CliRun run = Cli(uso);
+        EXPECT_EQ(run.exitCode, 2) << uso.join(u' ').toStdString();
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("Uso:")));
+    }
+    const CliRun ilegivel = Cli({QStringLiteral("exportar"), files.Path(QStringLiteral("nao.ovl")), pdf});
+    EXPECT_EQ(ilegivel.exitCode, 2);
+    EXPECT_EQ(ilegivel.err.trimmed(), QStringLiteral("Informação: Impossivel abrir arquivo selecionado"));
+
+    const QString semPasta = files.Path(QStringLiteral("nao-existe/proposta.pdf"));
+    const CliRun pastaAusente = Cli({QStringLiteral("exportar"), licitacao, semPasta});
+    EXPECT_EQ(pastaAusente.exitCode, 1);
+    EXPECT_EQ(pastaAusente.err.trimmed(), QStringLiteral("Não foi possível gravar o relatório em %1.\n"
+                                                          "Erro ao tentar abrir o arquivo: %1\n"
+                                                          "Nenhum arquivo foi criado.").arg(semPasta));
+
+    const QByteArray antigo("um PDF anterior");
+    files.WriteBytes(QStringLiteral("proposta.pdf"), antigo);
+    ASSERT_EQ(chmod(QFile::encodeName(pdf).constData(), 0444), 0);
+    const CliRun protegido = Cli({QStringLiteral("exportar"), licitacao, pdf});
+    EXPECT_EQ(protegido.exitCode, 1);
+    EXPECT_TRUE(protegido.err.contains(QStringLiteral("O arquivo %1 está protegido contra gravação.").arg(pdf)));
+    EXPECT_EQ(BidFiles::Read(pdf), antigo);
+    EXPECT_EQ(QDir(files.Folder()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("licitacao.ovl"), QStringLiteral("proposta.pdf")}));
+}
+
+} // namespace
