@@ -319,6 +319,7 @@ TEST_F(TrelProposTest, OnlyQuotedItemsLeavesNoTraceOfAnUnpricedLotAndKeepsTheTot
     EXPECT_EQ(todos.count(QStringLiteral("10,00")), 3);
 
     EXPECT_TRUE(produtos.Filtered()) << "the lot filter is back on";
+    EXPECT_FALSE(proposta.Alterada()) << "printing changes nothing";
     EXPECT_EQ(produtos.RecNo(), linhaAntes);
 }
 

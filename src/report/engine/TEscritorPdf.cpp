@@ -88,20 +88,10 @@ public:
     {
     }
 
-    void Desenhar(const TItemPagina& item)
-    {
-        switch (item.tipo) {
-        case TItemPagina::Tipo::Texto:
-            Texto(item);
-            break;
-        case TItemPagina::Tipo::Linha:
-            Linha(item);
-            break;
-        case TItemPagina::Tipo::Retangulo:
-            Retangulo(item);
-            break;
-        }
-    }
+    void Desenhar(const TItemPagina& item) { Visitar(item, *this); }
+
+    template <class Alvo>
+    friend void ::Visitar(const TItemPagina& item, Alvo& alvo);
 
     void Concluir() { FecharTexto(); }
 

@@ -47,6 +47,24 @@ struct TItemPagina {
     QString texto;
 };
 
+// Hands the item to the target's Texto, Linha or Retangulo, after its kind:
+// every target reads pages through this one switch.
+template <class Alvo>
+void Visitar(const TItemPagina& item, Alvo& alvo)
+{
+    switch (item.tipo) {
+    case TItemPagina::Tipo::Texto:
+        alvo.Texto(item);
+        break;
+    case TItemPagina::Tipo::Linha:
+        alvo.Linha(item);
+        break;
+    case TItemPagina::Tipo::Retangulo:
+        alvo.Retangulo(item);
+        break;
+    }
+}
+
 struct TPagina {
     int numero = 0;
     std::vector<TItemPagina> itens;

@@ -49,20 +49,10 @@ public:
         painter_.fillRect(QRectF(0, 0, folha.largura * escala_, folha.altura * escala_), Qt::white);
     }
 
-    void Desenhar(const TItemPagina& item)
-    {
-        switch (item.tipo) {
-        case TItemPagina::Tipo::Texto:
-            Texto(item);
-            break;
-        case TItemPagina::Tipo::Linha:
-            Linha(item);
-            break;
-        case TItemPagina::Tipo::Retangulo:
-            Retangulo(item);
-            break;
-        }
-    }
+    void Desenhar(const TItemPagina& item) { Visitar(item, *this); }
+
+    template <class Alvo>
+    friend void ::Visitar(const TItemPagina& item, Alvo& alvo);
 
 private:
     QRectF Caixa(const TItemPagina& item) const
