@@ -4,6 +4,7 @@
 
 #include "LicitacaoSintetica.h"
 #include "TExportacaoProposta.h"
+#include "TExportadorPdf.h"
 #include "TProposta.h"
 #include "TrelPropos.h"
 
@@ -43,7 +44,8 @@ void BM_LicitacaoParaPdf(benchmark::State& state)
         TProposta proposta;
         if (!proposta.LerArquivoProposta(arquivo))
             state.SkipWithError("load failed");
-        ExportarPropostaPdf(proposta, saida, false);
+        TExportadorPdf pdf(saida);
+        ExportarProposta(proposta, pdf, false);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

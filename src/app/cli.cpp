@@ -7,6 +7,7 @@
 #include "Errors.h"
 #include "PropostaJson.h"
 #include "TExportacaoProposta.h"
+#include "TExportadorPdf.h"
 #include "TProposta.h"
 
 #include <QCoreApplication>
@@ -151,7 +152,8 @@ int Info(TProposta& proposta, bool json)
 int Exportar(TProposta& proposta, const QString& saida, bool somenteCotados)
 {
     try {
-        ExportarPropostaPdf(proposta, saida, somenteCotados);
+        TExportadorPdf pdf(saida);
+        ExportarProposta(proposta, pdf, somenteCotados);
     } catch (const Exception& erro) {
         std::fputs((erro.Message() + u'\n').toUtf8().constData(), stderr);
         return kRecusada;

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QString>
-
+class TExportador;
 class TProposta;
 
-// The printed proposal as a PDF file. The file appears whole or not at all:
-// a failure raises the general error, saying what became of the file.
-void ExportarPropostaPdf(TProposta& proposta, const QString& arquivo, bool somenteItensCotados);
+// The printed proposal through an exporter: each page goes into the file as
+// soon as it is made and is dropped. Raises the exporter's general error.
+void ExportarProposta(TProposta& proposta, TExportador& exportador, bool somenteItensCotados);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "TPagina.h"
+
+#include <QString>
+
+#include <memory>
+
+class QIODevice;
+class TvoGravacaoSegura;
+
+// Writes a report's pages into a file of one format. Pages come one at a
+// time, as they are made or read back, so a long report is never held
+// whole. The file takes its place only when Concluir succeeds: a failure
+// never leaves half a file. Every failure raises the general error with
+// "Não foi possível gravar o relatório em ARQUIVO.", the cause and what
+// became of the file.
+class TExportador {
+public:
+    explicit TExportador(const QString& arquivo);
+    virtual ~TExportador();
+    TExportador(const TExportador&) = delete;
+    TExportador& operator=(const TExportador&) = delete;
+
+    void Iniciar(const TFolha& folha);
+    void AdicionarPagina(const TPagina& pagina);
+    void Concluir();
+
+protected:
+    const QString& Arquivo() const { return arquivo_; }
+    const TFolha& Folha() const { return folha_; }
+    // The new content of Arquivo(), open from Iniciar to Concluir.
+    QIODevice& Saida();
+
+    virtual void Comecar() {}
+    virtual void Pagina(const TPagina& pagina) = 0;
+    virtual void Terminar() {}
+
+    // For a format of several files: writes one more, whole, beside the
+    // chosen one. Raises the general error as the rest.
+    void GravarOutroArquivo(const QString& arquivo, const QByteArray& conteudo);
+    // A format that writes only other files leaves Arquivo() alone.
+    void DispensarArquivoPrincipal();
+
+private:
+    template <class Acao>
+    void Tentar(const QString& arquivo, const TvoGravacaoSegura* gravacao, Acao&& acao);
+
+    QString arquivo_;
+    TFolha folha_;
+    std::unique_ptr<TvoGravacaoSegura> gravacao_;
+    QIODevice* saida_ = nullptr;
+    bool semArquivoPrincipal_ = false;
+};
