@@ -7,10 +7,12 @@
 #include "Errors.h"
 #include "PropostaJson.h"
 #include "TExportacaoProposta.h"
-#include "TExportadorPdf.h"
+#include "TLeitorQrp.h"
+#include "TRegistroExportadores.h"
 #include "TProposta.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
@@ -25,8 +27,12 @@ const char* const kUso =
     "  proposta-cli info ARQUIVO [--json]         mostra a licitação e a proposta\n"
     "  proposta-cli verificar ARQUIVO             confere a proposta como a gravação faria\n"
     "  proposta-cli gravar ARQUIVO [--saida OUTRO] grava a proposta no arquivo (ou em OUTRO)\n"
-    "  proposta-cli exportar ARQUIVO SAIDA.pdf [--somente-cotados]\n"
-    "                                             imprime a proposta em PDF (só os itens com preço)\n"
+    "  proposta-cli exportar ARQUIVO SAIDA [--formato F] [--somente-cotados]\n"
+    "                                             imprime a proposta no formato F ou no da extensão\n"
+    "                                             de SAIDA (só os itens com preço)\n"
+    "  proposta-cli relatorio ARQUIVO.QRP SAIDA [--formato F]\n"
+    "                                             exporta um relatório salvo\n"
+    "Formatos: qrp (relatório salvo), txt, csv, pdf, qrx, htm, xls, rtf, wmf.\n"
     "Saída: 0 sucesso; 1 uma conferência impediu a gravação ou a saída não pôde ser gravada;\n"
     "2 arquivo ilegível ou uso incorreto.\n";
 
@@ -149,13 +155,63 @@ int Info(TProposta& proposta, bool json)
     return kOk;
 }
 
-int Exportar(TProposta& proposta, const QString& saida, bool somenteCotados)
+void ImprimirErro(const Exception& erro)
+{
+    std::fputs((erro.Message() + u'\n').toUtf8().constData(), stderr);
+}
+
+// What exportar and relatorio write: the format given, or the one of the
+// output's extension.
+struct Saida {
+    QString arquivo;
+    const TRegistroExportador* formato = nullptr;
+    bool somenteCotados = false;
+};
+
+// Reads "SAIDA [--formato F]" (and "--somente-cotados" where allowed);
+// false for wrong usage.
+bool LerSaida(QStringList argumentos, bool aceitaSomenteCotados, Saida& saida)
+{
+    if (argumentos.isEmpty())
+        return false;
+    saida.arquivo = argumentos.takeFirst();
+    if (aceitaSomenteCotados)
+        saida.somenteCotados = argumentos.removeAll(QStringLiteral("--somente-cotados")) > 0;
+    QString extensao = QFileInfo(saida.arquivo).suffix();
+    if (argumentos.size() == 2 && argumentos.first() == QLatin1String("--formato")) {
+        extensao = argumentos.last();
+        argumentos.clear();
+    }
+    saida.formato = FormatoDaExtensao(extensao);
+    return argumentos.isEmpty() && saida.formato;
+}
+
+int Exportar(TProposta& proposta, const Saida& saida)
 {
     try {
-        TExportadorPdf pdf(saida);
-        ExportarProposta(proposta, pdf, somenteCotados);
+        const auto exportador = CreateInstance(saida.formato->classe, saida.arquivo);
+        ExportarProposta(proposta, *exportador, saida.somenteCotados);
     } catch (const Exception& erro) {
-        std::fputs((erro.Message() + u'\n').toUtf8().constData(), stderr);
+        ImprimirErro(erro);
+        return kRecusada;
+    }
+    return kOk;
+}
+
+int ExportarRelatorioSalvo(const QString& arquivo, const Saida& saida)
+{
+    TRelatorioSalvo relatorio;
+    try {
+        relatorio = LerRelatorioSalvo(arquivo);
+    } catch (const Exception& erro) {
+        ImprimirErro(erro);
+        return kErro;
+    }
+    try {
+        const auto exportador = CreateInstance(saida.formato->classe, saida.arquivo);
+        ExportarPaginas(relatorio.folha, relatorio.paginas, *exportador);
+    } catch (const Exception& erro) {
+        ImprimirErro(erro);
         return kRecusada;
     }
     return kOk;
@@ -176,17 +232,15 @@ int main(int argc, char* argv[])
     const QString arquivo = argumentos.takeFirst();
 
     bool json = false;
-    bool somenteCotados = false;
     QString saida = arquivo;
-    if (comando == QLatin1String("info") && argumentos == QStringList{QStringLiteral("--json")}) {
+    Saida exportacao;
+    if (comando == QLatin1String("exportar") || comando == QLatin1String("relatorio")) {
+        if (!LerSaida(argumentos, comando == QLatin1String("exportar"), exportacao))
+            return Uso();
+        if (comando == QLatin1String("relatorio"))
+            return ExportarRelatorioSalvo(arquivo, exportacao);
+    } else if (comando == QLatin1String("info") && argumentos == QStringList{QStringLiteral("--json")}) {
         json = true;
-    } else if (comando == QLatin1String("exportar")) {
-        if (argumentos.isEmpty())
-            return Uso();
-        saida = argumentos.takeFirst();
-        somenteCotados = argumentos.removeAll(QStringLiteral("--somente-cotados")) > 0;
-        if (!argumentos.isEmpty() || !saida.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-            return Uso();
     } else if (comando == QLatin1String("gravar") && argumentos.size() == 2
                && argumentos.first() == QLatin1String("--saida")) {
         saida = argumentos.last();
@@ -203,11 +257,11 @@ int main(int argc, char* argv[])
     TProposta& proposta = *documento;
     if (!proposta.LerArquivoProposta(arquivo))
         return kErro;
+    if (comando == QLatin1String("exportar"))
+        return Exportar(proposta, exportacao);
     if (comando == QLatin1String("info"))
         return Info(proposta, json);
     if (comando == QLatin1String("verificar"))
         return proposta.Verificar() ? kOk : kRecusada;
-    if (comando == QLatin1String("exportar"))
-        return Exportar(proposta, saida, somenteCotados);
     return proposta.Gravar(saida) ? kOk : kRecusada;
 }

@@ -296,7 +296,7 @@ TEST(ProposalCli, ExportFailuresLeaveNothingHalfWritten)
 
     for (const QStringList& uso :
          {QStringList{QStringLiteral("exportar"), licitacao},
-          QStringList{QStringLiteral("exportar"), licitacao, files.Path(QStringLiteral("p.txt"))},
+          QStringList{QStringLiteral("exportar"), licitacao, files.Path(QStringLiteral("p.doc"))},
           QStringList{QStringLiteral("exportar"), licitacao, pdf, QStringLiteral("--todos")}}) {
         const CliRun run = Cli(uso);
         EXPECT_EQ(run.exitCode, 2) << uso.join(u' ').toStdString();
@@ -322,6 +322,37 @@ TEST(ProposalCli, ExportFailuresLeaveNothingHalfWritten)
     EXPECT_EQ(BidFiles::Read(pdf), antigo);
     EXPECT_EQ(QDir(files.Folder()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("licitacao.ovl"), QStringLiteral("proposta.pdf")}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProposalCli, ExportTakesTheFormatFromTheExtensionOrTheOptionAndSavedReportsExportWithoutTheBidFile)
+{
+    BidFiles files;
+    const QString licitacao = files.Write(QStringLiteral("licitacao.ovl"), LinhasExemplo());
+    const QString qrp = files.Path(QStringLiteral("salvo.QRP"));
+    const QString csv = files.Path(QStringLiteral("itens.dados"));
+    ASSERT_EQ(Cli({QStringLiteral("exportar"), licitacao, qrp}).exitCode, 0);
+    ASSERT_EQ(Cli({QStringLiteral("exportar"), licitacao, csv, QStringLiteral("--formato"), QStringLiteral("csv")})
+                  .exitCode,
+              0);
+    EXPECT_TRUE(Cp1252::Decode(BidFiles::Read(csv))
+                    .contains(QStringLiteral("\r\n001;LUVA DE PROCEDIMENTO;200,00;CX;22,50;Marca B;Modelo 2;18,90;3.780,00\r\n")));
+
+    const QString txt = files.Path(QStringLiteral("do-salvo.txt"));
+    ASSERT_EQ(Cli({QStringLiteral("relatorio"), qrp, txt}).exitCode, 0);
+    EXPECT_TRUE(Cp1252::Decode(BidFiles::Read(txt)).contains(QStringLiteral("TOTAL DA PROPOSTA :")));
+
+    const CliRun naoSalvo = Cli({QStringLiteral("relatorio"), licitacao, txt});
+    EXPECT_EQ(naoSalvo.exitCode, 2);
+    EXPECT_EQ(naoSalvo.err.trimmed(),
+              QStringLiteral("O arquivo %1 não é um relatório salvo pelo Proposta.").arg(licitacao));
+    for (const QStringList& uso : {QStringList{QStringLiteral("relatorio"), qrp, QStringLiteral("x.doc")},
+                                   QStringList{QStringLiteral("relatorio"), qrp, txt, QStringLiteral("--somente-cotados")},
+                                   QStringList{QStringLiteral("exportar"), licitacao, txt, QStringLiteral("--formato")}})
+        EXPECT_EQ(Cli(uso).exitCode, 2) << uso.join(u' ').toStdString();
 }
 
 } // namespace

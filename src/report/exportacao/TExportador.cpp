@@ -71,3 +71,11 @@ void TExportador::GravarOutroArquivo(const QString& arquivo, const QByteArray& c
         gravacao.Concluir();
     });
 }
+
+void ExportarPaginas(const TFolha& folha, const std::vector<TPagina>& paginas, TExportador& exportador)
+{
+    exportador.Iniciar(folha);
+    for (const TPagina& pagina : paginas)
+        exportador.AdicionarPagina(pagina);
+    exportador.Concluir();
+}

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QIODevice;
 class TvoGravacaoSegura;
@@ -52,3 +53,6 @@ private:
     QIODevice* saida_ = nullptr;
     bool semArquivoPrincipal_ = false;
 };
+
+// Pages already made (a saved report) through an exporter.
+void ExportarPaginas(const TFolha& folha, const std::vector<TPagina>& paginas, TExportador& exportador);

@@ -1,0 +1,32 @@
+#include "TExportadorCsv.h"
+
+#include "Cp1252.h"
+#include "TLinhasDaPagina.h"
+
+#include <QIODevice>
+
+namespace {
+
+QString Valor(QString texto)
+{
+    if (!texto.contains(u';') && !texto.contains(u'"'))
+        return texto;
+    texto.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + texto + u'"';
+}
+
+} // namespace
+
+void TExportadorCsv::Pagina(const TPagina& pagina)
+{
+    QString texto;
+    for (const TLinhaDaPagina& linha : LinhasDaPagina(pagina)) {
+        for (size_t i = 0; i < linha.textos.size(); ++i) {
+            if (i > 0)
+                texto += u';';
+            texto += Valor(linha.textos[i]->texto);
+        }
+        texto += QStringLiteral("\r\n");
+    }
+    Saida().write(Cp1252::Encode(texto));
+}

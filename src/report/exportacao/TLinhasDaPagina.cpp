@@ -1,0 +1,29 @@
+#include "TLinhasDaPagina.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr float kMesmaLinha = 0.5F;
+
+} // namespace
+
+std::vector<TLinhaDaPagina> LinhasDaPagina(const TPagina& pagina)
+{
+    std::vector<const TItemPagina*> textos;
+    for (const TItemPagina& item : pagina.itens)
+        if (item.tipo == TItemPagina::Tipo::Texto && !item.texto.isEmpty())
+            textos.push_back(&item);
+    std::stable_sort(textos.begin(), textos.end(),
+                     [](const TItemPagina* a, const TItemPagina* b) { return a->y < b->y; });
+    std::vector<TLinhaDaPagina> linhas;
+    for (const TItemPagina* texto : textos) {
+        if (linhas.empty() || texto->y - linhas.back().y > kMesmaLinha)
+            linhas.push_back({texto->y, {}});
+        linhas.back().textos.push_back(texto);
+    }
+    for (TLinhaDaPagina& linha : linhas)
+        std::stable_sort(linha.textos.begin(), linha.textos.end(),
+                         [](const TItemPagina* a, const TItemPagina* b) { return a->x < b->x; });
+    return linhas;
+}
