@@ -1,6 +1,7 @@
 #include "TExportadorXls.h"
 
 #include "TArquivoComposto.h"
+#include "TLinhasDaPagina.h"
 
 #include <QHash>
 #include <QString>
@@ -23,9 +24,6 @@
 
 namespace {
 
-// A text whose top is less than this below the previous one's, in top to
-// bottom order, is on its line: fonts of other sizes shift tops a little.
-constexpr float kMesmaLinhaMm = 0.5F;
 // Left edges are told apart to half a millimetre.
 constexpr float kBordasPorMm = 2;
 
@@ -509,29 +507,16 @@ class TExportadorXls::TLinhas {
 public:
     void AdicionarPagina(const TPagina& pagina)
     {
-        std::vector<const TItemPagina*> textos;
-        for (const TItemPagina& item : pagina.itens)
-            if (item.tipo == TItemPagina::Tipo::Texto &&
-                std::any_of(item.texto.begin(), item.texto.end(), [](QChar c) { return !c.isSpace(); }))
-                textos.push_back(&item);
-        if (textos.empty())
+        const std::vector<TLinhaDaPagina> linhas = LinhasDaPagina(pagina);
+        if (linhas.empty())
             return;
-        std::stable_sort(textos.begin(), textos.end(),
-                         [](const TItemPagina* a, const TItemPagina* b) { return a->y < b->y; });
-
         if (!inicios_.empty())
             inicios_.push_back(celulas_.size());  // the empty row between pages
-        float topo = textos.front()->y;
-        inicios_.push_back(celulas_.size());
-        for (const TItemPagina* item : textos) {
-            if (item->y - topo >= kMesmaLinhaMm) {
-                OrdenarUltimaLinha();
-                inicios_.push_back(celulas_.size());
-            }
-            topo = item->y;
-            Adicionar(*item);
+        for (const TLinhaDaPagina& linha : linhas) {
+            inicios_.push_back(celulas_.size());
+            for (const TItemPagina* item : linha.textos)
+                Adicionar(*item);
         }
-        OrdenarUltimaLinha();
     }
 
     QByteArray Pasta(const TFolha& folha) const
@@ -578,13 +563,6 @@ private:
         }
         bordas_.insert(celula.borda);
         celulas_.push_back(celula);
-    }
-
-    void OrdenarUltimaLinha()
-    {
-        if (!inicios_.empty())
-            std::stable_sort(celulas_.begin() + static_cast<std::ptrdiff_t>(inicios_.back()), celulas_.end(),
-                             [](const TCelula& a, const TCelula& b) { return a.borda < b.borda; });
     }
 
     // Texts that fall in one column of a line share its cell.

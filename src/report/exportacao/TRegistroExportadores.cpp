@@ -6,6 +6,7 @@
 #include "TExportadorQrp.h"
 #include "TExportadorQrx.h"
 #include "TExportadorTxt.h"
+#include "TExportadorXls.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ const std::vector<TRegistroExportador>& ExportadoresRegistrados()
         Registro<TExportadorPdf>("PDF document", "PDF", "TExportadorPdf"),
         Registro<TExportadorQrx>("QRX document (XML)", "QRX", "TExportadorQrx"),
         Registro<TExportadorHtml>("HTML document", "HTM", "TExportadorHtml"),
+        Registro<TExportadorXls>("Excel spreadsheet", "XLS", "TExportadorXls"),
     };
     return registrados;
 }

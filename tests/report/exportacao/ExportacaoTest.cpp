@@ -7,6 +7,7 @@
 #include "TrelPropos.h"
 #include "proposal/PropostaTestSupport.h"
 #include "report/PaginasTestSupport.h"
+#include "support/Python.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -60,6 +61,30 @@ QString TextosXml(const QByteArray& xml, const QString& elemento)
     return textos.join(u'\n');
 }
 
+std::optional<QString> Utf8(const std::optional<QByteArray>& bytes)
+{
+    return bytes ? std::optional<QString>(QString::fromUtf8(*bytes)) : std::nullopt;
+}
+
+const char kCelulasXls[] =
+    "import sys, xlrd\n"
+    "for sheet in xlrd.open_workbook(sys.argv[1]).sheets():\n"
+    "    for r in range(sheet.nrows):\n"
+    "        for cell in sheet.row(r):\n"
+    "            v = cell.value\n"
+    "            if cell.ctype == xlrd.XL_CELL_NUMBER:\n"
+    "                v = '{:,.2f}'.format(v).replace(',', ' ').replace('.', ',').replace(' ', '.')\n"
+    "            sys.stdout.write(str(v) + ' ')\n"
+    "        sys.stdout.write('\\n')\n";
+
+std::optional<QString> Python(const char* modulo, const char* script, const QString& arquivo)
+{
+    const QString python = PythonCom(QString::fromLatin1(modulo));
+    if (python.isEmpty())
+        return std::nullopt;
+    return Utf8(Ler(python, {QStringLiteral("-c"), QString::fromUtf8(script), arquivo}));
+}
+
 const char kTextosHtml[] =
     "import html.parser, sys\n"
     "class P(html.parser.HTMLParser):\n"
@@ -73,10 +98,6 @@ struct Formato {
     std::function<std::optional<QString>(const QString& arquivo)> ler;
 };
 
-std::optional<QString> Utf8(const std::optional<QByteArray>& bytes)
-{
-    return bytes ? std::optional<QString>(QString::fromUtf8(*bytes)) : std::nullopt;
-}
 
 QString Bytes1252(const QString& arquivo)
 {
@@ -88,7 +109,8 @@ const Formato kFormatos[] = {
     {"CSV", Bytes1252},
     {"PDF", [](const QString& a) { return Utf8(Ler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), a, QStringLiteral("-")})); }},
     {"QRX", [](const QString& a) { return std::optional<QString>(TextosXml(BidFiles::Read(a), QStringLiteral("texto"))); }},
-    {"HTM", [](const QString& a) { return Utf8(Ler(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(kTextosHtml), a})); }},
+    {"HTM", [](const QString& a) { return Python("html.parser", kTextosHtml, a); }},
+    {"XLS", [](const QString& a) { return Python("xlrd", kCelulasXls, a); }},
 };
 
 class ExportacaoDaProposta : public testing::TestWithParam<Formato> {

@@ -1,6 +1,7 @@
 #include "report/PaginasTestSupport.h"
 #include "TArquivoComposto.h"
 #include "TExportadorXls.h"
+#include "support/Python.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -22,20 +23,6 @@
 // olefile for the compound file around them.
 
 namespace {
-
-// A python that has the module: Debian's python3-xlrd and python3-olefile
-// are installed for the system's python, which may not be the first one.
-QString PythonCom(const QString& modulo)
-{
-    for (const QString& python : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")}) {
-        QProcess processo;
-        processo.start(python, {QStringLiteral("-c"), QStringLiteral("import ") + modulo});
-        if (processo.waitForFinished(30000) && processo.exitStatus() == QProcess::NormalExit &&
-            processo.exitCode() == 0)
-            return python;
-    }
-    return {};
-}
 
 QByteArray Executar(const QString& python, const char* script, const QString& arquivo)
 {
