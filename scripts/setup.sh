@@ -10,6 +10,7 @@ PROPOSTA_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 time
     libhpdf-dev poppler-utils
+    unrtf libwmf-bin fonts-urw-base35
 )
 
 proposta_install_packages() {
