@@ -21,7 +21,7 @@ struct TFalha {
 
 class ExportadorRtfWmfFalhaTest : public testing::TestWithParam<TFalha> {};
 
-TEST_P(ExportadorRtfWmfFalhaTest, MissingFolderRaisesAndLeavesNothing)
+TEST_P(ExportadorRtfWmfFalhaTest, PastaInexistenteDaErroSemDeixarNada)
 {
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());

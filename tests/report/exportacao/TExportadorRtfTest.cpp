@@ -63,7 +63,7 @@ protected:
     QString arquivo_ = pasta_.filePath(QStringLiteral("proposta.rtf"));
 };
 
-TEST_F(TExportadorRtfTest, EveryTextOnItsPageInReadingOrder)
+TEST_F(TExportadorRtfTest, TextosDeCadaPaginaEmOrdemDeLeitura)
 {
     QStringList esperados;
     for (const QStringList& pagina : PropostaDuasPaginas::TextosLidos())
@@ -71,7 +71,7 @@ TEST_F(TExportadorRtfTest, EveryTextOnItsPageInReadingOrder)
     EXPECT_EQ(TextosLidos(), esperados.join(QStringLiteral("\n<quebra de página>\n")).toStdString());
 }
 
-TEST_F(TExportadorRtfTest, KeepsWhatWindows1252CannotHoldAsUnicode)
+TEST_F(TExportadorRtfTest, ForaDoWindows1252FicaEmUnicode)
 {
     const QByteArray html = Executar(QStringLiteral("unrtf"), {QStringLiteral("--html"), arquivo_});
     EXPECT_TRUE(html.contains("Resistor 10 &Omega; \\ 5%")) << html.toStdString();

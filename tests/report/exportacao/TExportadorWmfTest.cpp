@@ -167,7 +167,7 @@ protected:
     QString arquivo_ = pasta_.filePath(QStringLiteral("proposta.wmf"));
 };
 
-TEST_F(TExportadorWmfTest, EachPageFileShowsItsTextsInPlace)
+TEST_F(TExportadorWmfTest, CadaArquivoDePaginaComSeusTextosNoLugar)
 {
     if (!TemPrograma(QStringLiteral("wmf2svg")))
         GTEST_SKIP() << "wmf2svg (pacote libwmf-bin) não está instalado";
@@ -180,7 +180,7 @@ TEST_F(TExportadorWmfTest, EachPageFileShowsItsTextsInPlace)
     }
 }
 
-TEST_F(TExportadorWmfTest, PageThatCannotBeWrittenTakesTheEarlierOnesAway)
+TEST_F(TExportadorWmfTest, PaginaQueNaoSeGravaLevaAsAnteriores)
 {
     ASSERT_TRUE(QDir(pasta_.path()).mkdir(QStringLiteral("proposta-3.wmf")));
     EXPECT_THROW(Exportar<TExportadorWmf>(arquivo_, PropostaDuasPaginas::Folha(), PropostaDuasPaginas::Repetidas(4)),
@@ -196,7 +196,7 @@ struct TNomes {
 
 class TExportadorWmfNomesTest : public testing::TestWithParam<TNomes> {};
 
-TEST_P(TExportadorWmfNomesTest, OnePageTakesTheChosenNameMoreAreNumbered)
+TEST_P(TExportadorWmfNomesTest, UmaPaginaNoNomeEscolhidoMaisNumeradas)
 {
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
