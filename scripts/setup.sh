@@ -9,7 +9,7 @@ PROPOSTA_PACKAGES=(
     qt6-base-dev qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 time
-    libhpdf-dev poppler-utils python3-xlrd python3-olefile
+    libhpdf-dev poppler-utils python3-xlrd python3-olefile unrtf libwmf-bin fonts-urw-base35
 )
 
 proposta_install_packages() {
