@@ -5,7 +5,9 @@
 #include "TExportadorPdf.h"
 #include "TExportadorQrp.h"
 #include "TExportadorQrx.h"
+#include "TExportadorRtf.h"
 #include "TExportadorTxt.h"
+#include "TExportadorWmf.h"
 #include "TExportadorXls.h"
 
 namespace {
@@ -28,6 +30,8 @@ const std::vector<TRegistroExportador>& ExportadoresRegistrados()
         Registro<TExportadorQrx>("QRX document (XML)", "QRX", "TExportadorQrx"),
         Registro<TExportadorHtml>("HTML document", "HTM", "TExportadorHtml"),
         Registro<TExportadorXls>("Excel spreadsheet", "XLS", "TExportadorXls"),
+        Registro<TExportadorRtf>("RTF File", "RTF", "TExportadorRtf"),
+        Registro<TExportadorWmf>("WMF File", "WMF", "TExportadorWmf"),
     };
     return registrados;
 }

@@ -2,18 +2,19 @@
 #include "Errors.h"
 #include "TExportacaoProposta.h"
 #include "TExportadorQrp.h"
+#include "TExportadorWmf.h"
 #include "TLeitorQrp.h"
 #include "TRegistroExportadores.h"
 #include "TrelPropos.h"
 #include "proposal/PropostaTestSupport.h"
 #include "report/PaginasTestSupport.h"
+#include "report/exportacao/ExportacaoTestSupport.h"
 #include "support/Python.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -38,16 +39,12 @@ TEST(RegistroExportadores, TheSaveDialogListsTheSavedReportThenTheEightFormatsIn
     EXPECT_EQ(FormatoDaExtensao(QStringLiteral("doc")), nullptr);
 }
 
-// Runs a reader packaged for Debian on the file; empty when it is missing.
+// Runs a reader packaged for Debian on the file; nothing when it is missing.
 std::optional<QByteArray> Ler(const QString& programa, const QStringList& argumentos)
 {
-    if (QStandardPaths::findExecutable(programa).isEmpty())
+    if (!TemPrograma(programa))
         return std::nullopt;
-    QProcess leitor;
-    leitor.start(programa, argumentos);
-    if (!leitor.waitForFinished(60'000) || leitor.exitCode() != 0)
-        return QByteArray("falhou: ") + leitor.readAllStandardError();
-    return leitor.readAllStandardOutput();
+    return Executar(programa, argumentos);
 }
 
 QString TextosXml(const QByteArray& xml, const QString& elemento)
@@ -111,6 +108,31 @@ const Formato kFormatos[] = {
     {"QRX", [](const QString& a) { return std::optional<QString>(TextosXml(BidFiles::Read(a), QStringLiteral("texto"))); }},
     {"HTM", [](const QString& a) { return Python("html.parser", kTextosHtml, a); }},
     {"XLS", [](const QString& a) { return Python("xlrd", kCelulasXls, a); }},
+    // unrtf writes each character as the low byte of its code.
+    {"RTF", [](const QString& a) {
+         const auto texto = Ler(QStringLiteral("unrtf"), {QStringLiteral("--text"), a});
+         return texto ? std::optional<QString>(QString::fromLatin1(*texto)) : std::nullopt;
+     }},
+    // A file per page. wmf2svg draws a text a character at a time, in
+    // order, and copies the Windows-1252 bytes as they are.
+    {"WMF", [](const QString& a) -> std::optional<QString> {
+         if (!TemPrograma(QStringLiteral("wmf2svg")))
+             return std::nullopt;
+         QString texto;
+         const QRegularExpression caractere(QStringLiteral("\n\t>(.*?)</text>"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+         QStringList arquivos;
+         for (int pagina = 1; QFile::exists(TExportadorWmf::ArquivoDaPagina(a, pagina)); ++pagina)
+             arquivos.append(TExportadorWmf::ArquivoDaPagina(a, pagina));
+         if (arquivos.isEmpty())
+             arquivos.append(a);
+         for (const QString& arquivo : arquivos) {
+             const QString svg = Cp1252::Decode(Executar(QStringLiteral("wmf2svg"), {arquivo}));
+             for (const QRegularExpressionMatch& m : caractere.globalMatch(svg))
+                 texto += m.captured(1);
+         }
+         return texto;
+     }},
 };
 
 class ExportacaoDaProposta : public testing::TestWithParam<Formato> {
