@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -150,13 +151,19 @@ void TvoGravacaoSegura::AbrirTemporario()
 
 void TvoGravacaoSegura::Concluir()
 {
-    if (destino_->temporario.isEmpty())
+    if (destino_->temporario.isEmpty()) {
         EscreverNoLugar();
-    else
-        Substituir();
+        return;
+    }
+    FecharTemporario(true);
+    PorNoLugar();
+    if (!SincronizarPasta(destino_->pasta))
+        Falhar("Erro ao tentar gravar o arquivo: ");
 }
 
-void TvoGravacaoSegura::Substituir()
+// The new file whole, with the old one's owner and permissions; on the disk
+// when asked.
+void TvoGravacaoSegura::FecharTemporario(bool sincronizar)
 {
     Destino& destino = *destino_;
     const int fd = destino.descritor;
@@ -169,17 +176,20 @@ void TvoGravacaoSegura::Substituir()
         if (::fchmod(fd, destino.original.st_mode & 07777) != 0)
             Falhar("Erro ao tentar gravar o arquivo: ");
     }
-    if (::fsync(fd) != 0)
+    if (sincronizar && ::fsync(fd) != 0)
         Falhar("Erro ao tentar gravar o arquivo: ");
     destino.descritor = -1;
     if (::close(fd) != 0)
         Falhar("Erro ao tentar gravar o arquivo: ");
+}
+
+void TvoGravacaoSegura::PorNoLugar()
+{
+    Destino& destino = *destino_;
     if (::rename(Nativo(destino.temporario).constData(), Nativo(destino.caminho).constData()) != 0)
         Falhar("Erro ao tentar substituir o arquivo: ");
     destino.temporario.clear();
     estado_ = Estado::NaoConfirmado;
-    if (!SincronizarPasta(destino.pasta))
-        Falhar("Erro ao tentar gravar o arquivo: ");
 }
 
 void TvoGravacaoSegura::EscreverNoLugar()
@@ -209,4 +219,45 @@ QString TvoGravacaoSegura::DescreverSituacao(Estado estado)
         return QStringLiteral("O arquivo já tem a proposta nova, mas o disco não confirmou a gravação.");
     }
     return QString();
+}
+
+TvoGravacaoEmLote::TvoGravacaoEmLote() = default;
+
+TvoGravacaoEmLote::~TvoGravacaoEmLote() = default;
+
+void TvoGravacaoEmLote::Gravar(const QString& fileName, const QByteArray& conteudo)
+{
+    auto gravacao = std::make_unique<TvoGravacaoSegura>(fileName);
+    QIODevice& destino = gravacao->Abrir();
+    if (destino.write(conteudo) != conteudo.size())
+        gravacao->Falhar("Erro ao tentar gravar o arquivo: ");
+    if (gravacao->destino_->temporario.isEmpty())
+        gravacao->Concluir();
+    else
+        gravacao->FecharTemporario(false);
+    gravacoes_.push_back(std::move(gravacao));
+}
+
+void TvoGravacaoEmLote::Concluir()
+{
+    std::vector<QString> pastas;
+    for (const auto& gravacao : gravacoes_)
+        if (!gravacao->destino_->temporario.isEmpty()
+            && std::find(pastas.begin(), pastas.end(), gravacao->destino_->pasta) == pastas.end())
+            pastas.push_back(gravacao->destino_->pasta);
+    // Every new file on the disk with one request, before any takes a place.
+    for (const QString& pasta : pastas) {
+        const int fd = ::open(Nativo(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool confirmado = fd >= 0 && ::syncfs(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!confirmado)
+            throw Exception(QStringLiteral("Erro ao tentar gravar os arquivos da pasta: ") + pasta);
+    }
+    for (const auto& gravacao : gravacoes_)
+        if (!gravacao->destino_->temporario.isEmpty())
+            gravacao->PorNoLugar();
+    for (const QString& pasta : pastas)
+        if (!SincronizarPasta(pasta))
+            throw Exception(QStringLiteral("Erro ao tentar gravar os arquivos da pasta: ") + pasta);
 }

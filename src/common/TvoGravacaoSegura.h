@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QIODevice;
 
@@ -46,12 +48,38 @@ public:
 private:
     struct Destino;
 
+    friend class TvoGravacaoEmLote;
+
     void AbrirTemporario();
     void EscreverNoLugar();
-    void Substituir();
+    void FecharTemporario(bool sincronizar);
+    void PorNoLugar();
     [[noreturn]] void Falhar(const char* texto) const;
 
     QString fileName_;
     std::unique_ptr<Destino> destino_;
     Estado estado_ = Estado::Mantido;
+};
+
+// Many files replaced together, such as a report's pages of a file each:
+// each new content is made whole beside its file, the disk confirms them
+// all with one request, and only then does each take its file's place.
+// Until Concluir no file is touched (but where a folder takes no new file:
+// such a file is written in place at once), so a failure on the way leaves
+// the files as they were. Each file is checked as TvoGravacaoSegura checks
+// it.
+class TvoGravacaoEmLote {
+public:
+    TvoGravacaoEmLote();
+    // Without Concluir, the new files are removed.
+    ~TvoGravacaoEmLote();
+    TvoGravacaoEmLote(const TvoGravacaoEmLote&) = delete;
+    TvoGravacaoEmLote& operator=(const TvoGravacaoEmLote&) = delete;
+
+    // Raises as TvoGravacaoSegura does.
+    void Gravar(const QString& fileName, const QByteArray& conteudo);
+    void Concluir();
+
+private:
+    std::vector<std::unique_ptr<TvoGravacaoSegura>> gravacoes_;
 };

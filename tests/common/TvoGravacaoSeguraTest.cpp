@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,34 @@ TEST(TvoGravacaoSeguraTest, WhatIsNotAFileIsNotReplaced)
         EXPECT_EQ(save.Situacao(), TvoGravacaoSegura::Estado::Mantido);
     }
     EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/null")).exists());
+}
+
+TEST(TvoGravacaoEmLoteTest, NoFileIsTouchedBeforeTheWholeLotIsDone)
+{
+    BidFiles files;
+    const QString um = files.WriteBytes(QStringLiteral("p-1.wmf"), "antiga 1");
+    const QString dois = files.Path(QStringLiteral("p-2.wmf"));
+    const QString tres = files.WriteBytes(QStringLiteral("p-3.wmf"), "antiga 3");
+    ASSERT_EQ(QFile::setPermissions(tres, QFileDevice::ReadOwner), true);
+    {
+        TvoGravacaoEmLote lote;
+        lote.Gravar(um, "nova 1");
+        lote.Gravar(dois, "nova 2");
+        EXPECT_EQ(BidFiles::Read(um), QByteArray("antiga 1"));
+        EXPECT_FALSE(QFileInfo::exists(dois));
+        EXPECT_THROW(lote.Gravar(tres, "nova 3"), Exception) << "a protected file is refused";
+    }
+    EXPECT_EQ(BidFiles::Read(um), QByteArray("antiga 1")) << "an abandoned lot replaces nothing";
+    EXPECT_EQ(QDir(files.Folder()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("p-1.wmf"), QStringLiteral("p-3.wmf")}));
+
+    TvoGravacaoEmLote lote;
+    lote.Gravar(um, "nova 1");
+    lote.Gravar(dois, "nova 2");
+    lote.Concluir();
+    EXPECT_EQ(BidFiles::Read(um), QByteArray("nova 1"));
+    EXPECT_EQ(BidFiles::Read(dois), QByteArray("nova 2"));
+    EXPECT_EQ(QDir(files.Folder()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 TEST(TvoTextFileDeviceTest, WritesLinesIntoADeviceAndReportsAFailedWrite)

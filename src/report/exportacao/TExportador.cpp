@@ -47,6 +47,9 @@ void TExportador::Concluir()
         if (!semArquivoPrincipal_)
             gravacao_->Concluir();
     });
+    if (outros_)
+        Tentar(arquivo_, nullptr, [this] { outros_->Concluir(); });
+    outros_.reset();
     gravacao_.reset();
     saida_ = nullptr;
 }
@@ -63,13 +66,9 @@ void TExportador::DispensarArquivoPrincipal()
 
 void TExportador::GravarOutroArquivo(const QString& arquivo, const QByteArray& conteudo)
 {
-    TvoGravacaoSegura gravacao(arquivo);
-    Tentar(arquivo, &gravacao, [&] {
-        QIODevice& destino = gravacao.Abrir();
-        if (destino.write(conteudo) != conteudo.size())
-            throw Exception(QStringLiteral("Erro ao tentar gravar o arquivo: ") + arquivo);
-        gravacao.Concluir();
-    });
+    if (!outros_)
+        outros_ = std::make_unique<TvoGravacaoEmLote>();
+    Tentar(arquivo, nullptr, [&] { outros_->Gravar(arquivo, conteudo); });
 }
 
 void ExportarPaginas(const TFolha& folha, const std::vector<TPagina>& paginas, TExportador& exportador)

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QIODevice;
+class TvoGravacaoEmLote;
 class TvoGravacaoSegura;
 
 // Writes a report's pages into a file of one format. Pages come one at a
@@ -37,8 +38,9 @@ protected:
     virtual void Pagina(const TPagina& pagina) = 0;
     virtual void Terminar() {}
 
-    // For a format of several files: writes one more, whole, beside the
-    // chosen one. Raises the general error as the rest.
+    // For a format of several files: one more beside the chosen one. All
+    // take their places together at Concluir; raises the general error as
+    // the rest.
     void GravarOutroArquivo(const QString& arquivo, const QByteArray& conteudo);
     // A format that writes only other files leaves Arquivo() alone.
     void DispensarArquivoPrincipal();
@@ -50,6 +52,7 @@ private:
     QString arquivo_;
     TFolha folha_;
     std::unique_ptr<TvoGravacaoSegura> gravacao_;
+    std::unique_ptr<TvoGravacaoEmLote> outros_;
     QIODevice* saida_ = nullptr;
     bool semArquivoPrincipal_ = false;
 };

@@ -1,50 +1,73 @@
 #include "TExportadorHtml.h"
 
-#include "TFormatosItem.h"
+#include "TMarcacao.h"
 #include "TMetricaFonte.h"
 
 #include <QIODevice>
-
-using namespace TFormatosItem;
 
 namespace {
 
 class TItemHtml {
 public:
-    explicit TItemHtml(QString& html) : html_(html) {}
+    explicit TItemHtml(TMarcacao& html) : html_(html) {}
 
     void Texto(const TItemPagina& item)
     {
-        html_ += QStringLiteral("<span style=\"left:%1mm;top:%2mm;width:%3mm;font-size:%4pt")
-                     .arg(Mm(item.x), Mm(item.y), Mm(item.largura), QString::number(static_cast<double>(item.pontos)));
+        Caixa("<span", item.x, item.y, item.largura);
+        html_ << ";font-size:";
+        html_.Mm(item.pontos) << "pt";
         if (item.alinhamento != TAlinhamento::Esquerda)
-            html_ += QStringLiteral(";text-align:") + (item.alinhamento == TAlinhamento::Direita ? QStringLiteral("right") : QStringLiteral("center"));
+            html_ << ";text-align:" << (item.alinhamento == TAlinhamento::Direita ? "right" : "center");
         if (item.negrito)
-            html_ += QStringLiteral(";font-weight:bold");
-        if (item.cor != kPreto)
-            html_ += QStringLiteral(";color:") + Cor(item.cor);
-        if (item.fundo != kSemCor && item.fundo != kBranco)
-            html_ += QStringLiteral(";background:") + Cor(item.fundo);
-        html_ += QStringLiteral("\">") + TextoMarcavel(item.texto).toHtmlEscaped() + QStringLiteral("</span>\n");
+            html_ << ";font-weight:bold";
+        if (item.cor != kPreto) {
+            html_ << ";color:";
+            html_.Cor(item.cor);
+        }
+        if (item.fundo != kSemCor && item.fundo != kBranco) {
+            html_ << ";background:";
+            html_.Cor(item.fundo);
+        }
+        html_ << "\">";
+        html_.Texto(item.texto) << "</span>\n";
     }
 
     void Linha(const TItemPagina& item)
     {
-        html_ += QStringLiteral("<div style=\"left:%1mm;top:%2mm;width:%3mm;height:0;border-top:%4mm solid %5\"></div>\n")
-                     .arg(Mm(item.x), Mm(item.y - item.espessura / 2), Mm(item.largura), Mm(item.espessura), Cor(item.cor));
+        Caixa("<div", item.x, item.y - item.espessura / 2, item.largura);
+        html_ << ";height:0;border-top:";
+        Traco(item);
+        html_ << "\"></div>\n";
     }
 
     void Retangulo(const TItemPagina& item)
     {
-        html_ += QStringLiteral("<div style=\"left:%1mm;top:%2mm;width:%3mm;height:%4mm;border:%5mm solid %6")
-                     .arg(Mm(item.x), Mm(item.y), Mm(item.largura), Mm(item.altura), Mm(item.espessura), Cor(item.cor));
-        if (item.fundo != kSemCor)
-            html_ += QStringLiteral(";background:") + Cor(item.fundo);
-        html_ += QStringLiteral("\"></div>\n");
+        Caixa("<div", item.x, item.y, item.largura);
+        html_ << ";height:";
+        html_.Mm(item.altura) << "mm;border:";
+        Traco(item);
+        if (item.fundo != kSemCor) {
+            html_ << ";background:";
+            html_.Cor(item.fundo);
+        }
+        html_ << "\"></div>\n";
     }
 
 private:
-    QString& html_;
+    void Caixa(const char* abertura, float x, float y, float largura)
+    {
+        html_ << abertura << " style=\"left:";
+        html_.Mm(x) << "mm;top:";
+        html_.Mm(y) << "mm;width:";
+        html_.Mm(largura) << "mm";
+    }
+    void Traco(const TItemPagina& item)
+    {
+        html_.Mm(item.espessura) << "mm solid ";
+        html_.Cor(item.cor);
+    }
+
+    TMarcacao& html_;
 };
 
 } // namespace
@@ -52,6 +75,8 @@ private:
 void TExportadorHtml::Comecar()
 {
     const double alturaLinha = TMetricaFonte::AlturaLinha(1) / TMetricaFonte::kMmPorPonto;
+    TMarcacao titulo;
+    titulo.Texto(Folha().titulo);
     const QString inicio = QStringLiteral(
         "<!DOCTYPE html>\n<html lang=\"pt-BR\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n<style>\n"
         "@page { size: %2mm %3mm; margin: 0 }\n"
@@ -64,19 +89,21 @@ void TExportadorHtml::Comecar()
         ".pagina span { white-space: pre; overflow: hidden; line-height: %4 }\n"
         "@media print { body { background: none } .pagina { margin: 0 } }\n"
         "</style>\n</head>\n<body>\n")
-                              .arg(TextoMarcavel(Folha().titulo).toHtmlEscaped(), Mm(Folha().largura),
-                                   Mm(Folha().altura), QString::number(alturaLinha, 'f', 3));
+                              .arg(QString::fromUtf8(titulo.Bytes()), QString::number(Folha().largura, 'f', 2),
+                                   QString::number(Folha().altura, 'f', 2), QString::number(alturaLinha, 'f', 3));
     Saida().write(inicio.toUtf8());
 }
 
 void TExportadorHtml::Pagina(const TPagina& pagina)
 {
-    QString html = QStringLiteral("<div class=\"pagina\" id=\"pagina-%1\">\n").arg(pagina.numero);
+    TMarcacao html;
+    html << "<div class=\"pagina\" id=\"pagina-";
+    html.Inteiro(pagina.numero) << "\">\n";
     TItemHtml alvo(html);
     for (const TItemPagina& item : pagina.itens)
         Visitar(item, alvo);
-    html += QStringLiteral("</div>\n");
-    Saida().write(html.toUtf8());
+    html << "</div>\n";
+    Saida().write(html.Bytes());
 }
 
 void TExportadorHtml::Terminar()

@@ -1,100 +1,96 @@
 #include "TExportadorQrx.h"
 
-#include "TFormatosItem.h"
+#include "TMarcacao.h"
 
-#include <QXmlStreamWriter>
-
-using namespace TFormatosItem;
+#include <QIODevice>
 
 namespace {
 
 class TItemXml {
 public:
-    explicit TItemXml(QXmlStreamWriter& xml) : xml_(xml) {}
+    explicit TItemXml(TMarcacao& xml) : xml_(xml) {}
 
     void Texto(const TItemPagina& item)
     {
-        xml_.writeStartElement(QStringLiteral("texto"));
+        xml_ << "    <texto";
         Caixa(item);
-        xml_.writeAttribute(QStringLiteral("alinhamento"), Alinhamento(item.alinhamento));
-        xml_.writeAttribute(QStringLiteral("pontos"), QString::number(static_cast<double>(item.pontos)));
-        xml_.writeAttribute(QStringLiteral("negrito"), item.negrito ? QStringLiteral("sim") : QStringLiteral("nao"));
-        xml_.writeAttribute(QStringLiteral("cor"), Cor(item.cor));
+        xml_ << " alinhamento=\"" << NomeDoAlinhamento(item.alinhamento) << "\" pontos=\"";
+        xml_.Mm(item.pontos) << "\" negrito=\"" << (item.negrito ? "sim" : "nao") << "\" cor=\"";
+        xml_.Cor(item.cor) << "\"";
         Fundo(item);
-        xml_.writeCharacters(TextoMarcavel(item.texto));
-        xml_.writeEndElement();
+        xml_ << ">";
+        xml_.Texto(item.texto) << "</texto>\n";
     }
 
     void Linha(const TItemPagina& item)
     {
-        xml_.writeStartElement(QStringLiteral("linha"));
+        xml_ << "    <linha";
         Caixa(item);
         Traco(item);
-        xml_.writeEndElement();
+        xml_ << "/>\n";
     }
 
     void Retangulo(const TItemPagina& item)
     {
-        xml_.writeStartElement(QStringLiteral("retangulo"));
+        xml_ << "    <retangulo";
         Caixa(item);
         Traco(item);
         Fundo(item);
-        xml_.writeEndElement();
+        xml_ << "/>\n";
     }
 
 private:
     void Caixa(const TItemPagina& item)
     {
-        xml_.writeAttribute(QStringLiteral("x"), Mm(item.x));
-        xml_.writeAttribute(QStringLiteral("y"), Mm(item.y));
-        xml_.writeAttribute(QStringLiteral("largura"), Mm(item.largura));
-        xml_.writeAttribute(QStringLiteral("altura"), Mm(item.altura));
+        xml_ << " x=\"";
+        xml_.Mm(item.x) << "\" y=\"";
+        xml_.Mm(item.y) << "\" largura=\"";
+        xml_.Mm(item.largura) << "\" altura=\"";
+        xml_.Mm(item.altura) << "\"";
     }
     void Traco(const TItemPagina& item)
     {
-        xml_.writeAttribute(QStringLiteral("espessura"), Mm(item.espessura));
-        xml_.writeAttribute(QStringLiteral("cor"), Cor(item.cor));
+        xml_ << " espessura=\"";
+        xml_.Mm(item.espessura) << "\" cor=\"";
+        xml_.Cor(item.cor) << "\"";
     }
     void Fundo(const TItemPagina& item)
     {
-        if (item.fundo != kSemCor)
-            xml_.writeAttribute(QStringLiteral("fundo"), Cor(item.fundo));
+        if (item.fundo == kSemCor)
+            return;
+        xml_ << " fundo=\"";
+        xml_.Cor(item.fundo) << "\"";
     }
 
-    QXmlStreamWriter& xml_;
+    TMarcacao& xml_;
 };
 
 } // namespace
 
-TExportadorQrx::TExportadorQrx(const QString& arquivo) : TExportador(arquivo) {}
-
-TExportadorQrx::~TExportadorQrx() = default;
-
 void TExportadorQrx::Comecar()
 {
-    xml_ = std::make_unique<QXmlStreamWriter>(&Saida());
-    xml_->setAutoFormatting(true);
-    xml_->writeStartDocument();
-    xml_->writeStartElement(QStringLiteral("relatorio"));
-    xml_->writeAttribute(QStringLiteral("versao"), QStringLiteral("1"));
-    xml_->writeAttribute(QStringLiteral("titulo"), TextoMarcavel(Folha().titulo));
-    xml_->writeAttribute(QStringLiteral("unidade"), QStringLiteral("mm"));
-    xml_->writeAttribute(QStringLiteral("largura"), Mm(Folha().largura));
-    xml_->writeAttribute(QStringLiteral("altura"), Mm(Folha().altura));
-    xml_->writeAttribute(QStringLiteral("criacao"), Folha().criacao.toString(Qt::ISODate));
+    TMarcacao xml;
+    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<relatorio versao=\"1\" titulo=\"";
+    xml.Texto(Folha().titulo) << "\" unidade=\"mm\" largura=\"";
+    xml.Mm(Folha().largura) << "\" altura=\"";
+    xml.Mm(Folha().altura) << "\" criacao=\"";
+    xml.Texto(Folha().criacao.toString(Qt::ISODate)) << "\">\n";
+    Saida().write(xml.Bytes());
 }
 
 void TExportadorQrx::Pagina(const TPagina& pagina)
 {
-    xml_->writeStartElement(QStringLiteral("pagina"));
-    xml_->writeAttribute(QStringLiteral("numero"), QString::number(pagina.numero));
-    TItemXml alvo(*xml_);
+    TMarcacao xml;
+    xml << "  <pagina numero=\"";
+    xml.Inteiro(pagina.numero) << "\">\n";
+    TItemXml alvo(xml);
     for (const TItemPagina& item : pagina.itens)
         Visitar(item, alvo);
-    xml_->writeEndElement();
+    xml << "  </pagina>\n";
+    Saida().write(xml.Bytes());
 }
 
 void TExportadorQrx::Terminar()
 {
-    xml_->writeEndDocument();
+    Saida().write("</relatorio>\n");
 }

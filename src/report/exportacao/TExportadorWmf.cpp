@@ -315,14 +315,6 @@ QByteArray Metarquivo(const TFolha& folha, const TPagina* pagina)
 
 } // namespace
 
-TExportadorWmf::~TExportadorWmf()
-{
-    if (concluido_)
-        return;
-    for (int numero = 1; numero <= gravadas_; ++numero)
-        QFile::remove(ArquivoDaPagina(Arquivo(), numero));
-}
-
 QString TExportadorWmf::ArquivoDaPagina(const QString& arquivo, int numero)
 {
     const QString extensao = QFileInfo(arquivo).suffix();
@@ -342,9 +334,9 @@ void TExportadorWmf::Pagina(const TPagina& pagina)
     }
     if (paginas_ == 2) {
         DispensarArquivoPrincipal();
-        GravarPagina(1, std::exchange(primeira_, {}));
+        GravarOutroArquivo(ArquivoDaPagina(Arquivo(), 1), std::exchange(primeira_, {}));
     }
-    GravarPagina(paginas_, conteudo);
+    GravarOutroArquivo(ArquivoDaPagina(Arquivo(), paginas_), conteudo);
 }
 
 void TExportadorWmf::Terminar()
@@ -354,11 +346,4 @@ void TExportadorWmf::Terminar()
         Saida().write(Metarquivo(Folha(), nullptr));
     else if (paginas_ == 1)
         Saida().write(primeira_);
-    concluido_ = true;
-}
-
-void TExportadorWmf::GravarPagina(int numero, const QByteArray& conteudo)
-{
-    GravarOutroArquivo(ArquivoDaPagina(Arquivo(), numero), conteudo);
-    gravadas_ = numero;
 }

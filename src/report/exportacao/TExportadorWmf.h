@@ -13,8 +13,6 @@
 class TExportadorWmf : public TExportador {
 public:
     using TExportador::TExportador;
-    // Without Concluir, the page files written so far are removed.
-    ~TExportadorWmf() override;
 
     // The file of page `numero` of a report of several pages.
     static QString ArquivoDaPagina(const QString& arquivo, int numero);
@@ -24,12 +22,7 @@ protected:
     void Terminar() override;
 
 private:
-    void GravarPagina(int numero, const QByteArray& conteudo);
-
     int paginas_ = 0;
-    // Page files written, from page 1 on.
-    int gravadas_ = 0;
     // Page 1 waits until a second page says whether it has a file of its own.
     QByteArray primeira_;
-    bool concluido_ = false;
 };
