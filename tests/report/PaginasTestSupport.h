@@ -14,6 +14,20 @@ inline void PrintTo(const QString& texto, std::ostream* os)
     *os << '"' << texto.toStdString() << '"';
 }
 
+// A line or a rectangle for a page made by hand.
+inline TItemPagina ItemGrafico(TItemPagina::Tipo tipo, float x, float y, float largura, float altura,
+                               float espessura)
+{
+    TItemPagina item;
+    item.tipo = tipo;
+    item.x = x;
+    item.y = y;
+    item.largura = largura;
+    item.altura = altura;
+    item.espessura = espessura;
+    return item;
+}
+
 // Reading produced pages in tests.
 
 // The text items of a page, in the order they were laid out.

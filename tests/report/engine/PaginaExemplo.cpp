@@ -1,6 +1,7 @@
 #include "PaginaExemplo.h"
 
 #include "TMetricaFonte.h"
+#include "report/PaginasTestSupport.h"
 #include "TPosicaoTexto.h"
 
 #include <QTimeZone>
@@ -21,14 +22,7 @@ constexpr float kEntreLinhas = 10;
 
 TItemPagina Grafico(TItemPagina::Tipo tipo, float x, float y, float largura, float altura)
 {
-    TItemPagina item;
-    item.tipo = tipo;
-    item.x = x;
-    item.y = y;
-    item.largura = largura;
-    item.altura = altura;
-    item.espessura = 0.5F;
-    return item;
+    return ItemGrafico(tipo, x, y, largura, altura, 0.5F);
 }
 
 TItemPagina Retangulo()

@@ -1,6 +1,7 @@
 #include "PropostaDuasPaginas.h"
 
 #include "TMetricaFonte.h"
+#include "report/PaginasTestSupport.h"
 
 #include <QTimeZone>
 
@@ -40,14 +41,7 @@ TItemPagina Texto(const QString& texto, const TColuna& coluna, float y, bool neg
 
 TItemPagina Grafico(TItemPagina::Tipo tipo, float x, float y, float largura, float altura)
 {
-    TItemPagina item;
-    item.tipo = tipo;
-    item.x = x;
-    item.y = y;
-    item.largura = largura;
-    item.altura = altura;
-    item.espessura = 0.2F;
-    return item;
+    return ItemGrafico(tipo, x, y, largura, altura, 0.2F);
 }
 
 // Right to left, as a target must not read them.
