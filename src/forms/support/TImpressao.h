@@ -1,0 +1,17 @@
+#pragma once
+
+#include "TPagina.h"
+
+#include <vector>
+
+class QPrinter;
+
+// Sends pages to a printer at the layout's own size: the paper of the sheet
+// (A4 landscape for the proposal), painted from its corner, whatever
+// margins the printer keeps for itself; the printer's page range (first and
+// last page) and copies are honoured. Raises the general error when the
+// printer cannot be used.
+void ImprimirPaginas(QPrinter& impressora, const TFolha& folha, const std::vector<TPagina>& paginas);
+
+// The printer set for the sheet: its paper and orientation, full page.
+void PrepararImpressora(QPrinter& impressora, const TFolha& folha);
