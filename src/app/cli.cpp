@@ -8,14 +8,21 @@
 #include "PropostaJson.h"
 #include "TExportacaoProposta.h"
 #include "TLeitorQrp.h"
+#include "TImpressao.h"
 #include "TRegistroExportadores.h"
+#include "TrelPropos.h"
 #include "TProposta.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <map>
 
 namespace {
@@ -32,8 +39,11 @@ const char* const kUso =
     "                                             de SAIDA (só os itens com preço)\n"
     "  proposta-cli relatorio ARQUIVO.QRP SAIDA [--formato F]\n"
     "                                             exporta um relatório salvo\n"
+    "  proposta-cli imprimir ARQUIVO [--impressora NOME] [--somente-cotados]\n"
+    "                                             imprime a proposta na impressora padrão ou em NOME\n"
     "Formatos: qrp (relatório salvo), txt, csv, pdf, qrx, htm, xls, rtf, wmf.\n"
-    "Saída: 0 sucesso; 1 uma conferência impediu a gravação ou a saída não pôde ser gravada;\n"
+    "Saída: 0 sucesso; 1 uma conferência impediu a gravação, a saída não pôde ser gravada\n"
+    "ou a impressão não pôde ser feita;\n"
     "2 arquivo ilegível ou uso incorreto.\n";
 
 void Imprimir(const QString& texto)
@@ -198,6 +208,40 @@ int Exportar(TProposta& proposta, const Saida& saida)
     return kOk;
 }
 
+// The named printer, or the default one; nothing (after telling why) when
+// there is none.
+bool EscolherImpressora(QPrinter& impressora, const QString& nome)
+{
+    const QPrinterInfo info = nome.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(nome);
+    if (info.isNull()) {
+        std::fputs((nome.isEmpty() ? QStringLiteral("Nenhuma impressora instalada.\n")
+                                   : QStringLiteral("A impressora %1 não existe.\n").arg(nome))
+                       .toUtf8()
+                       .constData(),
+                   stderr);
+        return false;
+    }
+    impressora.setPrinterName(info.printerName());
+    return true;
+}
+
+int Imprimir(TProposta& proposta, const QString& nomeImpressora, bool somenteCotados)
+{
+    QPrinter impressora(QPrinter::HighResolution);
+    if (!EscolherImpressora(impressora, nomeImpressora))
+        return kRecusada;
+    try {
+        TrelPropos relatorio(proposta);
+        relatorio.SomenteItensCotados = somenteCotados;
+        const std::vector<TPagina> paginas = relatorio.ProduzirTodas();
+        ImprimirPaginas(impressora, relatorio.Produtor().Folha(), paginas);
+    } catch (const Exception& erro) {
+        ImprimirErro(erro);
+        return kRecusada;
+    }
+    return kOk;
+}
+
 int ExportarRelatorioSalvo(const QString& arquivo, const Saida& saida)
 {
     TRelatorioSalvo relatorio;
@@ -221,11 +265,17 @@ int ExportarRelatorioSalvo(const QString& arquivo, const Saida& saida)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Printing paints pages, which takes the graphical side of Qt; the tool
+    // never shows a window, so it needs no display.
+    const bool imprime = argc > 1 && std::strcmp(argv[1], "imprimir") == 0;
+    if (imprime && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app =
+        imprime ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     ConsoleInteraction console;
     InstallInteractionHandler(&console);
 
-    QStringList argumentos = app.arguments().mid(1);
+    QStringList argumentos = QCoreApplication::arguments().mid(1);
     if (argumentos.size() < 2)
         return Uso();
     const QString comando = argumentos.takeFirst();
@@ -234,11 +284,21 @@ int main(int argc, char* argv[])
     bool json = false;
     QString saida = arquivo;
     Saida exportacao;
+    QString impressora;
+    bool somenteCotados = false;
     if (comando == QLatin1String("exportar") || comando == QLatin1String("relatorio")) {
         if (!LerSaida(argumentos, comando == QLatin1String("exportar"), exportacao))
             return Uso();
         if (comando == QLatin1String("relatorio"))
             return ExportarRelatorioSalvo(arquivo, exportacao);
+    } else if (imprime) {
+        somenteCotados = argumentos.removeAll(QStringLiteral("--somente-cotados")) > 0;
+        if (argumentos.size() == 2 && argumentos.first() == QLatin1String("--impressora") && !argumentos.last().isEmpty()) {
+            impressora = argumentos.last();
+            argumentos.clear();
+        }
+        if (!argumentos.isEmpty())
+            return Uso();
     } else if (comando == QLatin1String("info") && argumentos == QStringList{QStringLiteral("--json")}) {
         json = true;
     } else if (comando == QLatin1String("gravar") && argumentos.size() == 2
@@ -259,6 +319,8 @@ int main(int argc, char* argv[])
         return kErro;
     if (comando == QLatin1String("exportar"))
         return Exportar(proposta, exportacao);
+    if (imprime)
+        return Imprimir(proposta, impressora, somenteCotados);
     if (comando == QLatin1String("info"))
         return Info(proposta, json);
     if (comando == QLatin1String("verificar"))

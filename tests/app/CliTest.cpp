@@ -356,3 +356,21 @@ TEST(ProposalCli, ExportTakesTheFormatFromTheExtensionOrTheOptionAndSavedReports
 }
 
 } // namespace
+
+namespace {
+
+TEST(ProposalCli, PrintingWithoutSuchAPrinterSaysSoAndExitsWithOne)
+{
+    BidFiles files;
+    const QString licitacao = files.Write(QStringLiteral("licitacao.ovl"), LinhasExemplo());
+    const CliRun run = Cli({QStringLiteral("imprimir"), licitacao, QStringLiteral("--impressora"),
+                            QStringLiteral("Impressora Que Nao Existe")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("A impressora Impressora Que Nao Existe não existe.")))
+        << run.err.toStdString();
+    for (const QStringList& uso : {QStringList{QStringLiteral("imprimir"), licitacao, QStringLiteral("--impressora")},
+                                   QStringList{QStringLiteral("imprimir"), licitacao, QStringLiteral("--copias")}})
+        EXPECT_EQ(Cli(uso).exitCode, 2) << uso.join(u' ').toStdString();
+}
+
+} // namespace
