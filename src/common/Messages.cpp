@@ -70,3 +70,8 @@ void MsgErro(const QString& message)
 {
     Ask(MessageKind::Erro, "Erro", message);
 }
+
+void ShowMessage(const QString& message)
+{
+    Ask(MessageKind::Informacao, "Proposta", message);
+}

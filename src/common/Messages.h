@@ -54,3 +54,5 @@ void MsgAviso(const QString& message);
 [[noreturn]] void Avisar(const QString& message);
 // Shows an error that escaped an operation, titled "Erro".
 void MsgErro(const QString& message);
+// A plain notice under the program's name.
+void ShowMessage(const QString& message);

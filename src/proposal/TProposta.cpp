@@ -279,15 +279,26 @@ TProdutosSemFiltro::~TProdutosSemFiltro()
     proposta_.ReligarFiltroProdutos();
 }
 
+// Counted, like the grids' freezing, so that a report run inside the print
+// command leaves the items unfiltered until the command ends.
 void TProposta::DesligarFiltroProdutos()
 {
     mdProdutos.DisableControls();
-    mdProdutos.SetFiltered(false);
+    if (semFiltro_++ == 0)
+        mdProdutos.SetFiltered(false);
 }
 
 void TProposta::ReligarFiltroProdutos()
 {
     mdProdutos.EnableControls();
+    if (--semFiltro_ > 0)
+        return;
+    AplicarFiltroProdutos();
+}
+
+// Switching the filter off and on evaluates it again for every item.
+void TProposta::AplicarFiltroProdutos()
+{
     mdProdutos.SetFiltered(false);
     mdProdutos.SetFiltered(true);
 }
@@ -359,7 +370,7 @@ bool TProposta::LerArquivoProposta(const QString& fileName)
         calcularTotaisLotes = true;
         mdLotes.First();
         mdLotes.RefreshCalculatedFields();
-        ReligarFiltroProdutos();
+        AplicarFiltroProdutos();
         carregando = false;
         arquivo.Close();
     } catch (...) {

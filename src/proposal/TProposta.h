@@ -105,6 +105,7 @@ private:
 
     void DesligarFiltroProdutos();
     void ReligarFiltroProdutos();
+    void AplicarFiltroProdutos();
     void CriarHeader();
     void CriarLotes();
     void CriarProdutos();
@@ -115,6 +116,7 @@ private:
 
     bool alterada_ = false;
     bool carregada_ = false;
+    int semFiltro_ = 0;
     // Lot number -> sum of its maximum item amounts, in cents, computed once
     // after the last line of a load.
     std::unordered_map<int, TSomaEmCentavos> precoMaximoLote_;
