@@ -1,0 +1,650 @@
+#include "TfrmPrintPreview.h"
+
+#include "Conversions.h"
+#include "CopiaPagina.h"
+#include "CreateInstance.h"
+#include "CursorGuards.h"
+#include "Errors.h"
+#include "Messages.h"
+#include "PesquisaPaginas.h"
+#include "TExportador.h"
+#include "TImpressao.h"
+#include "TLeitorQrp.h"
+#include "TRegistroExportadores.h"
+#include "TVisualizacaoPaginas.h"
+#include "TrelPropos.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrintDialog>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kPaginaDoResultado = Qt::UserRole;
+
+// The list's rows are 15 pixels high whatever the font.
+class TLinhaDe15 : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), 15};
+    }
+};
+
+// The text boxes take any text; a number is read from them only when used.
+int NumeroDe(const QLineEdit& caixa)
+{
+    int numero = 0;
+    if (!TryStrToInt(caixa.text().trimmed(), numero))
+        throw EConvertError(QStringLiteral("'%1' não é um número inteiro válido.").arg(caixa.text()));
+    return numero;
+}
+
+QLineEdit* CaixaDeTexto(int largura)
+{
+    auto* caixa = new QLineEdit;
+    caixa->setFixedWidth(largura);
+    return caixa;
+}
+
+// "Nome (*.EXT)|*.EXT|..." as Qt's filters, one "Nome (*.EXT)" each.
+QStringList FiltrosQt(const QString& filtro)
+{
+    const QStringList partes = filtro.split(u'|');
+    QStringList filtros;
+    for (qsizetype i = 0; i < partes.size(); i += 2)
+        filtros.append(partes[i]);
+    return filtros;
+}
+
+} // namespace
+
+TfrmPrintPreview::TfrmPrintPreview(TrelPropos& relatorio, bool salvarComo, QWidget* parent)
+    : QMainWindow(parent), relatorio_(relatorio), salvarComo_(salvarComo)
+{
+    folha_.titulo = relatorio_.QuickRep1.titulo;
+    folha_.largura = relatorio_.QuickRep1.larguraPapel;
+    folha_.altura = relatorio_.QuickRep1.alturaPapel;
+    EscolherArquivo = [this](const TPedidoArquivo& pedido) { return DialogoArquivo(pedido); };
+    ConfigurarImpressora = [this](QPrinter& impressora) { return DialogoImpressora(impressora); };
+
+    CriarBarraDeFerramentas();
+    CriarPesquisa();
+    QRPreview = new TVisualizacaoPaginas;
+    QRPreview->setObjectName(QStringLiteral("QRPreview"));
+    CriarProgresso();
+    QRPreview->AdicionarNoTopo(pnlProgress);
+    QRPreview->MostrarPaginas(paginas_, folha_);
+
+    auto* centro = new QWidget;
+    auto* layout = new QHBoxLayout(centro);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(PanelSearchText);
+    layout->addWidget(QRPreview, 1);
+    setCentralWidget(centro);
+
+    PanelSearchText->hide();
+    QRPreview->SetPageNumber(1);
+    setWindowTitle(folha_.titulo);
+    setWindowState(Qt::WindowMaximized);
+    PrepararImpressora(impressora_, folha_);
+    // The window sees the keys before its controls do.
+    qApp->installEventFilter(this);
+}
+
+QAction* TfrmPrintPreview::Botao(const QString& dica, const QString& icone, int padrao,
+                                 void (TfrmPrintPreview::*acao)())
+{
+    const auto figura = static_cast<QStyle::StandardPixmap>(padrao);
+    QAction* botao = ToolBar->addAction(QIcon::fromTheme(icone, style()->standardIcon(figura)), dica);
+    botao->setToolTip(dica);
+    botao->setStatusTip(dica);
+    connect(botao, &QAction::triggered, this, acao);
+    botoes_.append(botao);
+    return botao;
+}
+
+void TfrmPrintPreview::CriarBarraDeFerramentas()
+{
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setMovable(false);
+    ToolBar->setFloatable(false);
+    addToolBar(Qt::TopToolBarArea, ToolBar);
+
+    using P = QStyle;
+    ZoomFit = Botao(QStringLiteral("Ajustar à página"), QStringLiteral("zoom-fit-best"), P::SP_TitleBarMaxButton,
+                    &TfrmPrintPreview::ZoomFitClick);
+    ZoomToWidth = Botao(QStringLiteral("Ajustar à largura"), QStringLiteral("zoom-fit-width"),
+                        P::SP_ToolBarHorizontalExtensionButton, &TfrmPrintPreview::ZoomToWidthClick);
+    Zoom100 = Botao(QStringLiteral("Tamanho real"), QStringLiteral("zoom-original"), P::SP_TitleBarNormalButton,
+                    &TfrmPrintPreview::Zoom100Click);
+    ToolBar->addSeparator();
+    ZoomIn = Botao(QStringLiteral("Aumentar ampliação"), QStringLiteral("zoom-in"), P::SP_ArrowUp,
+                   &TfrmPrintPreview::ZoomInClick);
+    ZoomOut = Botao(QStringLiteral("Diminuir ampliação"), QStringLiteral("zoom-out"), P::SP_ArrowDown,
+                    &TfrmPrintPreview::ZoomOutClick);
+    EditZoom = CaixaDeTexto(40);
+    EditZoom->setObjectName(QStringLiteral("EditZoom"));
+    EditZoom->setFont(QFont(QStringLiteral("Arial"), 8));
+    EditZoom->setText(QStringLiteral("100"));
+    ToolBar->addWidget(EditZoom);
+    ToolBar->addSeparator();
+    FirstPage = Botao(QStringLiteral("Primeira página"), QStringLiteral("go-first"), P::SP_MediaSkipBackward,
+                      &TfrmPrintPreview::FirstPageClick);
+    PriorPage = Botao(QStringLiteral("Página anterior"), QStringLiteral("go-previous"), P::SP_ArrowLeft,
+                      &TfrmPrintPreview::PriorPageClick);
+    NextPage = Botao(QStringLiteral("Próxima página"), QStringLiteral("go-next"), P::SP_ArrowRight,
+                     &TfrmPrintPreview::NextPageClick);
+    LastPage = Botao(QStringLiteral("Última página"), QStringLiteral("go-last"), P::SP_MediaSkipForward,
+                     &TfrmPrintPreview::LastPageClick);
+    EditPage = CaixaDeTexto(39);
+    EditPage->setObjectName(QStringLiteral("EditPage"));
+    ToolBar->addWidget(EditPage);
+    LabelLastPage = new QLabel;
+    LabelLastPage->setObjectName(QStringLiteral("LabelLastPage"));
+    LabelLastPage->setFont(QFont(QStringLiteral("Arial"), 10, QFont::Bold));
+    ToolBar->addWidget(LabelLastPage);
+    ToolBar->addSeparator();
+    CopyPage = Botao(QStringLiteral("Copiar página para área de transferência"), QStringLiteral("edit-copy"),
+                     P::SP_FileIcon, &TfrmPrintPreview::CopyPageClick);
+    PreviewCancel = Botao(QStringLiteral("Cancelar visualização do relatório"), QStringLiteral("process-stop"),
+                          P::SP_BrowserStop, &TfrmPrintPreview::PreviewCancelClick);
+    ToolBar->addSeparator();
+    PrintConfig = Botao(QStringLiteral("Configurar impressão"), QStringLiteral("document-page-setup"),
+                        P::SP_FileDialogDetailedView, &TfrmPrintPreview::PrintConfigClick);
+    PrintDirect = Botao(QStringLiteral("Imprimir"), QStringLiteral("document-print"), P::SP_DriveFDIcon,
+                        &TfrmPrintPreview::PrintDirectClick);
+    ToolBar->addSeparator();
+    SaveAs = Botao(QStringLiteral("Salvar relatório em arquivo"), QStringLiteral("document-save-as"),
+                   P::SP_DialogSaveButton, &TfrmPrintPreview::SaveAsClick);
+    OpenFile = Botao(QStringLiteral("Abrir arquivo"), QStringLiteral("document-open"), P::SP_DialogOpenButton,
+                     &TfrmPrintPreview::OpenFileClick);
+    ToolBar->addSeparator();
+    SearchText = Botao(QStringLiteral("Pesquisar"), QStringLiteral("edit-find"), P::SP_FileDialogContentsView,
+                       &TfrmPrintPreview::SearchTextClick);
+    ToolBar->addSeparator();
+    ClosePreview = Botao(QStringLiteral("Fechar"), QStringLiteral("window-close"), P::SP_DialogCloseButton,
+                         &TfrmPrintPreview::ClosePreviewClick);
+}
+
+void TfrmPrintPreview::CriarPesquisa()
+{
+    PanelSearchText = new QWidget;
+    PanelSearchText->setObjectName(QStringLiteral("PanelSearchText"));
+    PanelSearchText->setFixedWidth(239);
+    auto* layout = new QVBoxLayout(PanelSearchText);
+    layout->addWidget(new QLabel(QStringLiteral("Texto")));
+    EditText = CaixaDeTexto(224);
+    layout->addWidget(EditText);
+    CheckMatchCase = new QCheckBox(QStringLiteral("Coincidir maiúsculas/minúsculas?"));
+    layout->addWidget(CheckMatchCase);
+    SearchButton = new QPushButton(QStringLiteral("&Pesquisar"));
+    CloseButtonSearch = new QPushButton(QStringLiteral("&Fechar"));
+    auto* botoes = new QHBoxLayout;
+    for (QPushButton* botao : {SearchButton, CloseButtonSearch}) {
+        botao->setFlat(true);
+        botao->setAutoDefault(false);
+        botoes->addWidget(botao);
+    }
+    layout->addLayout(botoes);
+    ListBoxSearchResult = new QListWidget;
+    ListBoxSearchResult->setFont(QFont(QStringLiteral("Arial"), 9));
+    ListBoxSearchResult->setItemDelegate(new TLinhaDe15(ListBoxSearchResult));
+    layout->addWidget(ListBoxSearchResult, 1);
+    connect(SearchButton, &QPushButton::clicked, this, &TfrmPrintPreview::SearchButtonClick);
+    connect(CloseButtonSearch, &QPushButton::clicked, this, &TfrmPrintPreview::CloseButtonSearchClick);
+    connect(ListBoxSearchResult, &QListWidget::itemClicked, this, &TfrmPrintPreview::ListBoxSearchResultClick);
+}
+
+void TfrmPrintPreview::CriarProgresso()
+{
+    pnlProgress = new QWidget;
+    pnlProgress->setObjectName(QStringLiteral("pnlProgress"));
+    pnlProgress->setFixedHeight(65);
+    Gauge = new QProgressBar;
+    Gauge->setRange(0, 100);
+    QPalette cores = Gauge->palette();
+    cores.setColor(QPalette::Highlight, QColor(0x00, 0x00, 0x80));
+    Gauge->setPalette(cores);
+    btnCancel = new QPushButton(QStringLiteral("&Cancelar"));
+    btnCancel->setFlat(true);
+    btnCancel->setAutoDefault(false);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmPrintPreview::btnCancelClick);
+    auto* layout = new QHBoxLayout(pnlProgress);
+    layout->addWidget(Gauge, 1);
+    layout->addWidget(btnCancel);
+    pnlProgress->hide();
+
+    Timer = new QTimer(this);
+    Timer->setInterval(1);
+    connect(Timer, &QTimer::timeout, this, &TfrmPrintPreview::TimerTimer);
+}
+
+// ---- pages ----
+
+void TfrmPrintPreview::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    UpdateToolBar();
+    if (!produzido_) {
+        produzido_ = true;
+        // Once the window is on screen.
+        QTimer::singleShot(0, this, &TfrmPrintPreview::ProduzirPaginas);
+    }
+}
+
+void TfrmPrintPreview::ProduzirPaginas()
+{
+    struct Producao {
+        TfrmPrintPreview& janela;
+        ~Producao()
+        {
+            janela.relatorio_.Produtor().EntrePaginas = nullptr;
+            janela.produzindo_ = false;
+        }
+    };
+    const TTemplateCursorChanger<QWidget> ocupado(*this, Qt::BusyCursor);
+    produzindo_ = true;
+    const Producao producao{*this};
+    // The window stays usable, and shows each page, while the rest are made.
+    relatorio_.Produtor().EntrePaginas = [] { QCoreApplication::processEvents(); };
+    relatorio_.Produzir([this](TPagina&& pagina) {
+        if (producaoDescartada_)
+            return;
+        if (paginas_.empty()) {
+            folha_ = relatorio_.Produtor().Folha();
+            QRPreview->MostrarPaginas(paginas_, folha_);
+        }
+        paginas_.push_back(std::move(pagina));
+        QRPreview->Atualizar();
+        UpdateToolBar();
+        });
+}
+
+void TfrmPrintPreview::UpdateToolBar()
+{
+    FPageCount = static_cast<int>(paginas_.size());
+    if (FPageCount == 0) {
+        EnabledToolBar(false);
+        return;
+    }
+    EditPage->setText(QStringLiteral("1"));
+    LabelLastPage->setText(QStringLiteral(" de ") + QString::number(FPageCount));
+    int zoom = 0;
+    if (!TryStrToInt(EditZoom->text().trimmed(), zoom) || zoom != QRPreview->Zoom())
+        EditZoom->setText(QString::number(QRPreview->Zoom()));
+    SaveAs->setVisible(salvarComo_);
+    EnabledToolBar(true);
+}
+
+void TfrmPrintPreview::EnabledToolBar(bool enable)
+{
+    for (QAction* botao : botoes_)
+        botao->setEnabled(enable);
+    ClosePreview->setEnabled(true);
+}
+
+void TfrmPrintPreview::EnabledProgressBar(bool show)
+{
+    QCoreApplication::processEvents();
+    if (show)
+        Timer->start();
+    else
+        Timer->stop();
+    Gauge->setValue(0);
+    pnlProgress->setVisible(show);
+    EnabledToolBar(!show);
+    QCoreApplication::processEvents();
+}
+
+void TfrmPrintPreview::TimerTimer()
+{
+    const int progresso = relatorio_.Produtor().Progresso();
+    if (progresso % 5 == 0) {
+        Gauge->setValue(progresso);
+        QCoreApplication::processEvents();
+    }
+}
+
+template <class Acao>
+void TfrmPrintPreview::ComProgresso(Acao&& acao)
+{
+    EnabledProgressBar(true);
+    try {
+        acao();
+    } catch (...) {
+        EnabledProgressBar(false);
+        throw;
+    }
+    EnabledProgressBar(false);
+}
+
+// ---- zoom ----
+
+void TfrmPrintPreview::ZoomFitClick()
+{
+    EditZoom->setText(QString::number(QRPreview->AjustarPagina()));
+}
+
+void TfrmPrintPreview::ZoomToWidthClick()
+{
+    EditZoom->setText(QString::number(QRPreview->AjustarLargura()));
+}
+
+void TfrmPrintPreview::Zoom100Click()
+{
+    QRPreview->SetZoom(100);
+    EditZoom->setText(QStringLiteral("100"));
+}
+
+void TfrmPrintPreview::ZoomInClick()
+{
+    EditZoom->setText(QString::number(std::min(NumeroDe(*EditZoom) + 10, FMaxZoom)));
+    UpdateZoom();
+}
+
+void TfrmPrintPreview::ZoomOutClick()
+{
+    EditZoom->setText(QString::number(std::max(NumeroDe(*EditZoom) - 10, FMinZoom)));
+    UpdateZoom();
+}
+
+void TfrmPrintPreview::EditZoomExit()
+{
+    if (EditZoom->text().isEmpty())
+        return;
+    const int zoom = NumeroDe(*EditZoom);
+    if (zoom < FMinZoom)
+        EditZoom->setText(QString::number(FMinZoom));
+    else if (zoom > FMaxZoom)
+        EditZoom->setText(QString::number(FMaxZoom));
+    UpdateZoom();
+}
+
+void TfrmPrintPreview::UpdateZoom()
+{
+    QRPreview->SetZoom(NumeroDe(*EditZoom));
+}
+
+// ---- page moves ----
+
+void TfrmPrintPreview::MostrarPagina(int numero)
+{
+    EditPage->setText(QString::number(numero));
+    QRPreview->SetPageNumber(numero);
+}
+
+void TfrmPrintPreview::FirstPageClick()
+{
+    MostrarPagina(1);
+}
+
+void TfrmPrintPreview::LastPageClick()
+{
+    MostrarPagina(FPageCount);
+}
+
+void TfrmPrintPreview::PriorPageClick()
+{
+    if (EditPage->text() == QStringLiteral("1"))
+        return;
+    EditPage->setText(QString::number(NumeroDe(*EditPage) - 1));
+    QRPreview->PaginaAnterior();
+}
+
+void TfrmPrintPreview::NextPageClick()
+{
+    const int numero = NumeroDe(*EditPage);
+    if (numero >= FPageCount)
+        return;
+    EditPage->setText(QString::number(numero + 1));
+    QRPreview->ProximaPagina();
+}
+
+void TfrmPrintPreview::EditPageExit()
+{
+    if (EditPage->text().isEmpty())
+        return;
+    MostrarPagina(std::clamp(NumeroDe(*EditPage), 1, std::max(1, FPageCount)));
+}
+
+void TfrmPrintPreview::ListBoxSearchResultClick()
+{
+    const QListWidgetItem* resultado = ListBoxSearchResult->currentItem();
+    int numero = resultado ? resultado->data(kPaginaDoResultado).toInt() : 1;
+    if (numero <= 0 || numero > static_cast<int>(paginas_.size()))
+        numero = 1;
+    MostrarPagina(numero);
+}
+
+// ---- search ----
+
+void TfrmPrintPreview::SearchTextClick()
+{
+    ListBoxSearchResult->clear();
+    SearchText->setEnabled(false);
+    PanelSearchText->show();
+    EditText->clear();
+    EditText->setFocus();
+    CheckMatchCase->setChecked(false);
+    EnabledToolBar(false);
+}
+
+void TfrmPrintPreview::SearchButtonClick()
+{
+    SearchButton->setEnabled(false);
+    CloseButtonSearch->setEnabled(false);
+    const auto reativar = [this] {
+        SearchButton->setEnabled(true);
+        CloseButtonSearch->setEnabled(true);
+    };
+    try {
+        ListBoxSearchResult->clear();
+        const auto resultado = [this](const QString& texto, int pagina) {
+            auto* linha = new QListWidgetItem(texto, ListBoxSearchResult);
+            linha->setData(kPaginaDoResultado, pagina);
+        };
+        for (size_t i = 0; i < paginas_.size(); ++i)
+            if (PaginaContemTexto(paginas_[i], EditText->text(), CheckMatchCase->isChecked()))
+                resultado(QStringLiteral("Page ") + QString::number(i + 1), static_cast<int>(i + 1));
+        if (ListBoxSearchResult->count() == 0)
+            resultado(QStringLiteral("No matching text"), 0);
+    } catch (...) {
+        reativar();
+        throw;
+    }
+    reativar();
+}
+
+void TfrmPrintPreview::CloseButtonSearchClick()
+{
+    PanelSearchText->hide();
+    SearchText->setEnabled(true);
+    EnabledToolBar(true);
+}
+
+// ---- printing, saving, opening ----
+
+void TfrmPrintPreview::PrintDirectClick()
+{
+    ComProgresso([this] { ImprimirPaginas(impressora_, folha_, paginas_); });
+}
+
+void TfrmPrintPreview::PrintConfigClick()
+{
+    EnabledToolBar(false);
+    try {
+        if (ConfigurarImpressora(impressora_))
+            Zoom100Click();
+    } catch (...) {
+        EnabledToolBar(true);
+        throw;
+    }
+    EnabledToolBar(true);
+}
+
+void TfrmPrintPreview::SaveAsClick()
+{
+    const std::optional<TArquivoEscolhido> escolha = EscolherArquivo(
+        {true, QStringLiteral("Salvar como"), FiltrosQt(FiltroSalvarComo()), QStringLiteral("QRP")});
+    if (!escolha)
+        return;
+    ComProgresso([&] {
+        const auto& exportadores = ExportadoresRegistrados();
+        const int outro = escolha->filtro - 2;
+        if (outro >= static_cast<int>(exportadores.size()))
+            throw Exception(QStringLiteral("Formato de arquivo desconhecido."));
+        const TRegistroExportador& formato = outro < 0 ? FormatoRelatorioSalvo() : exportadores[outro];
+        const std::unique_ptr<TExportador> exportador = CreateInstance(formato.classe, escolha->arquivo);
+        ExportarPaginas(folha_, paginas_, *exportador);
+    });
+}
+
+void TfrmPrintPreview::OpenFileClick()
+{
+    const std::optional<TArquivoEscolhido> escolha = EscolherArquivo(
+        {false, QStringLiteral("Abrir relatório"), {QStringLiteral("QuickReport file (*.QRP)")}, QStringLiteral("QRP")});
+    if (!escolha)
+        return;
+    ComProgresso([&] {
+        if (!QFileInfo::exists(escolha->arquivo)) {
+            MsgAviso(QStringLiteral("File does not exist"));
+            return;
+        }
+        TRelatorioSalvo salvo = LerRelatorioSalvo(escolha->arquivo);
+        if (produzindo_) {
+            relatorio_.Produtor().Cancelar();
+            producaoDescartada_ = true;
+        }
+        paginas_ = std::move(salvo.paginas);
+        folha_ = salvo.folha;
+        QRPreview->MostrarPaginas(paginas_, folha_);
+        UpdateToolBar();
+    });
+}
+
+void TfrmPrintPreview::ClosePreviewClick()
+{
+    close();
+}
+
+void TfrmPrintPreview::CopyPageClick()
+{
+    if (const TPagina* pagina = QRPreview->PaginaEmVista())
+        QApplication::clipboard()->setMimeData(CopiaDaPagina(*pagina, folha_, logicalDpiX()));
+}
+
+void TfrmPrintPreview::PreviewCancelClick()
+{
+    relatorio_.Produtor().Cancelar();
+}
+
+void TfrmPrintPreview::btnCancelClick()
+{
+    relatorio_.Produtor().Cancelar();
+}
+
+std::optional<TArquivoEscolhido> TfrmPrintPreview::DialogoArquivo(const TPedidoArquivo& pedido)
+{
+    QFileDialog dialogo(this, pedido.titulo);
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    dialogo.setAcceptMode(pedido.salvar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialogo.setFileMode(pedido.salvar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialogo.setNameFilters(pedido.filtros);
+    dialogo.setDefaultSuffix(pedido.sufixoPadrao);
+    dialogo.setSizeGripEnabled(true);
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return std::nullopt;
+    return TArquivoEscolhido{dialogo.selectedFiles().constFirst(),
+                             static_cast<int>(pedido.filtros.indexOf(dialogo.selectedNameFilter())) + 1};
+}
+
+bool TfrmPrintPreview::DialogoImpressora(QPrinter& impressora)
+{
+    QPrintDialog dialogo(&impressora, this);
+    return dialogo.exec() == QDialog::Accepted;
+}
+
+// ---- keys and closing ----
+
+bool TfrmPrintPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == EditZoom)
+            EditZoomExit();
+        else if (watched == EditPage)
+            EditPageExit();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    const auto* controle = static_cast<QWidget*>(watched);
+    // A key the focused control ignored travels on to its parents: it was
+    // seen already.
+    QWidget* foco = QApplication::focusWidget();
+    if (controle->window() != this || (foco ? controle != foco : controle != this))
+        return false;
+    const auto* tecla = static_cast<QKeyEvent*>(event);
+    FormKeyDown(tecla->key(), tecla->modifiers());
+    return false;
+}
+
+void TfrmPrintPreview::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores)
+{
+    const bool ctrlNoTeclado = (modificadores & Qt::ControlModifier) && (modificadores & Qt::KeypadModifier);
+    switch (tecla) {
+    case Qt::Key_PageUp:
+        PriorPageClick();
+        break;
+    case Qt::Key_PageDown:
+        NextPageClick();
+        break;
+    case Qt::Key_End:
+        LastPageClick();
+        break;
+    case Qt::Key_Home:
+        FirstPageClick();
+        break;
+    case Qt::Key_Plus:
+        if (ctrlNoTeclado)
+            ZoomInClick();
+        break;
+    case Qt::Key_Minus:
+        if (ctrlNoTeclado)
+            ZoomOutClick();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmPrintPreview::closeEvent(QCloseEvent* event)
+{
+    // The report is still handing pages over to this window.
+    if (produzindo_)
+        event->ignore();
+    else
+        QMainWindow::closeEvent(event);
+}
