@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -643,8 +644,22 @@ void TfrmPrintPreview::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadore
 void TfrmPrintPreview::closeEvent(QCloseEvent* event)
 {
     // The report is still handing pages over to this window.
-    if (produzindo_)
+    if (produzindo_) {
         event->ignore();
-    else
-        QMainWindow::closeEvent(event);
+        return;
+    }
+    QMainWindow::closeEvent(event);
+    if (modal_)
+        modal_->quit();
+}
+
+int TfrmPrintPreview::ShowPreview()
+{
+    setWindowModality(Qt::ApplicationModal);
+    showMaximized();
+    QEventLoop laco;
+    modal_ = &laco;
+    laco.exec();
+    modal_ = nullptr;
+    return mrOk;
 }

@@ -3,6 +3,8 @@
 #include "TPagina.h"
 
 #include <QMainWindow>
+
+class QEventLoop;
 #include <QPrinter>
 #include <QStringList>
 
@@ -52,6 +54,9 @@ public:
     // The printer set-up dialog on the window's printer; false when
     // cancelled. Qt's QPrintDialog unless replaced.
     std::function<bool(QPrinter&)> ConfigurarImpressora;
+
+    // Shows the window maximised and modal, and returns once it is closed.
+    int ShowPreview();
 
     QPrinter& Impressora() { return impressora_; }
     const std::vector<TPagina>& Paginas() const { return paginas_; }
@@ -133,6 +138,9 @@ private:
     QAction* Botao(const QString& dica, const QString& icone, int padrao, void (TfrmPrintPreview::*acao)());
     void FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores);
     void ProduzirPaginas();
+
+    // The loop of ShowPreview, while the window is shown modally.
+    QEventLoop* modal_ = nullptr;
     void UpdateZoom();
     void MostrarPagina(int numero);
     template <class Acao>

@@ -1,5 +1,8 @@
 #include "TfrmProposta.h"
 
+#include "AutoCreate.h"
+#include "TfrmRelPropos.h"
+
 #include "DataPorExtenso.h"
 #include "Messages.h"
 #include "SetIsInformation.h"
@@ -434,7 +437,11 @@ void TfrmProposta::btnImprimirClick()
 {
     if (btnGravar->isEnabled())
         Avisar(QStringLiteral("Salve as alterações antes de imprimir proposta"));
-    MsgAviso(QStringLiteral("A impressão da proposta ainda não está disponível nesta versão."));
+    // Every item of every lot while the dialog is open, and the lot's items
+    // again afterwards, also when the report fails.
+    const TProdutosSemFiltro todos(proposta);
+    AutoCreate<TfrmRelPropos> dialogo(proposta);
+    dialogo->exec();
 }
 
 void TfrmProposta::pgPropostaChange(int index)

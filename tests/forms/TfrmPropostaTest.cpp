@@ -6,18 +6,24 @@
 #include "TDataSetModel.h"
 #include "TGrade.h"
 #include "TfrmDetalheProduto.h"
+#include "TApplication.h"
+#include "TfrmPrintPreview.h"
 #include "TfrmProposta.h"
+#include "TfrmRelPropos.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QStyle>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -564,14 +570,119 @@ TEST_F(TfrmPropostaTest, ItemsPageWithoutALotSaysSo)
 TEST_F(TfrmPropostaTest, PrintIsRefusedWithUnsavedChanges)
 {
     Carregar();
-    script.Expect(MessageKind::Informacao,
-                  QStringLiteral("A impressão da proposta ainda não está disponível nesta versão."));
-    frm().btnImprimirClick();
-
     AbrirProdutos();
     ASSERT_TRUE(Digitar(0, kColunaMarca, QStringLiteral("Marca Nova")));
     script.Expect(MessageKind::Aviso, QStringLiteral("Salve as alterações antes de imprimir proposta"));
     EXPECT_THROW(frm().btnImprimirClick(), EAbort);
+}
+
+// The print options dialog the print command opens, answered from inside
+// its own event loop.
+void QuandoDialogoDeImpressaoAbrir(std::function<void(TfrmRelPropos&)> responder)
+{
+    QuandoModalAbrir([responder](QWidget& modal) {
+        auto* dialogo = qobject_cast<TfrmRelPropos*>(&modal);
+        if (!dialogo) {
+            ADD_FAILURE() << "not the print options dialog";
+            modal.close();
+            return;
+        }
+        responder(*dialogo);
+    });
+}
+
+TEST_F(TfrmPropostaTest, ThePrintDialogOpensWithItsOptionsOverEveryItemAndEscPrintsNothing)
+{
+    Carregar();
+    AbrirProdutos();
+    const int itensDoLote = frm().grdProdutoModel().rowCount();
+    bool aberto = false;
+    QuandoDialogoDeImpressaoAbrir([&](TfrmRelPropos& dialogo) {
+        aberto = true;
+        EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Impressão da proposta"));
+        EXPECT_EQ(dialogo.size(), QSize(391, 138));
+        EXPECT_EQ(dialogo.GroupBox1->title(), QStringLiteral(" Parâmetros "));
+        EXPECT_EQ(dialogo.cbSomenteItensCotados->text(), QStringLiteral("Imprimir somente itens cotados ?"));
+        EXPECT_FALSE(dialogo.cbSomenteItensCotados->isChecked());
+        EXPECT_TRUE(dialogo.cbVisualizar->isChecked());
+        EXPECT_EQ(dialogo.focusWidget(), static_cast<QWidget*>(dialogo.cbSomenteItensCotados));
+        EXPECT_EQ(dialogo.acImprimir->statusTip(), QStringLiteral("Imprimir o relatório..."));
+        EXPECT_EQ(dialogo.acCancelar->statusTip(), QStringLiteral("Cancelar operação de impressão..."));
+        EXPECT_FALSE(frm().proposta.mdProdutos.Filtered()) << "every item of every lot";
+        QTest::keyClick(&dialogo, Qt::Key_Escape);
+    });
+    frm().btnImprimirClick();
+    EXPECT_TRUE(aberto);
+    EXPECT_TRUE(frm().proposta.mdProdutos.Filtered());
+    EXPECT_EQ(frm().grdProdutoModel().rowCount(), itensDoLote);
+}
+
+TEST_F(TfrmPropostaTest, PrintingWithoutThePreviewGoesStraightToThePrinter)
+{
+    Carregar();
+    const QString pdf = files.Path(QStringLiteral("impresso.pdf"));
+    QuandoDialogoDeImpressaoAbrir([&](TfrmRelPropos& dialogo) {
+        dialogo.Impressora().setOutputFormat(QPrinter::PdfFormat);
+        dialogo.Impressora().setOutputFileName(pdf);
+        dialogo.cbVisualizar->setChecked(false);
+        QApplication::setActiveWindow(&dialogo);
+        QTest::keyClick(&dialogo, Qt::Key_P, Qt::ControlModifier);
+        if (QApplication::activeModalWidget() == &dialogo) {
+            ADD_FAILURE() << "Ctrl+P did not print";
+            dialogo.close();
+        }
+    });
+    frm().btnImprimirClick();
+    EXPECT_EQ(BidFiles::Read(pdf).left(5), QByteArray("%PDF-"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog closed after printing";
+}
+
+TEST_F(TfrmPropostaTest, WhileThePreviewIsOpenTheDialogWaitsAndClosesWithIt)
+{
+    Carregar();
+    bool visto = false;
+    QuandoDialogoDeImpressaoAbrir([&](TfrmRelPropos& dialogo) {
+        QuandoModalAbrir([&](QWidget& janela) {
+            auto* previa = qobject_cast<TfrmPrintPreview*>(&janela);
+            ASSERT_NE(previa, nullptr);
+            visto = true;
+            EXPECT_EQ(previa->windowTitle(), QStringLiteral("PROPOSTA DE FORNECIMENTO DE PRODUTOS / SERVIÇOS"));
+            EXPECT_FALSE(dialogo.acImprimir->isEnabled());
+            EXPECT_FALSE(dialogo.cbVisualizar->isEnabled());
+            // Ctrl+P again while the first print step runs does nothing.
+            QApplication::setActiveWindow(&dialogo);
+            QTest::keyClick(&dialogo, Qt::Key_P, Qt::ControlModifier);
+            EXPECT_EQ(QApplication::activeModalWidget(), previa);
+            EXPECT_TRUE(QTest::qWaitFor([previa] { return !previa->Paginas().empty() && !previa->Produzindo(); }));
+            previa->close();
+        });
+        dialogo.btnImprimir->click();
+    });
+    frm().btnImprimirClick();
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(frm().proposta.mdProdutos.Filtered());
+}
+
+TEST_F(TfrmPropostaTest, AFailingPrintIsShownAndTheItemsComeBackFiltered)
+{
+    Carregar();
+    const QString destino = files.Path(QStringLiteral("nao-existe/impresso.pdf"));
+    QuandoDialogoDeImpressaoAbrir([&](TfrmRelPropos& dialogo) {
+        dialogo.Impressora().setOutputFormat(QPrinter::PdfFormat);
+        dialogo.Impressora().setOutputFileName(destino);
+        dialogo.cbVisualizar->setChecked(false);
+        script.Expect(MessageKind::Erro, QStringLiteral("Não foi possível imprimir em %1.").arg(destino));
+        DispatchGuarded([&] {
+            dialogo.acImprimirExecute();
+            return true;
+        });
+        EXPECT_TRUE(dialogo.acImprimir->isEnabled());
+        EXPECT_TRUE(dialogo.btnCancelar->isEnabled()) << "the controls are given back";
+    });
+    frm().btnImprimirClick();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(frm().proposta.mdProdutos.Filtered());
 }
 
 TEST_F(TfrmPropostaTest, StatusPanelsShareTheBarEqually)

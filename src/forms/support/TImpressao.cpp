@@ -21,23 +21,35 @@ void PrepararImpressora(QPrinter& impressora, const TFolha& folha)
     impressora.setDocName(folha.titulo);
 }
 
+namespace {
+
+// The printer, or the file a PDF printer writes.
+QString Destino(const QPrinter& impressora)
+{
+    return impressora.outputFormat() == QPrinter::PdfFormat ? impressora.outputFileName() : impressora.printerName();
+}
+
+} // namespace
+
 void ImprimirPaginas(QPrinter& impressora, const TFolha& folha, const std::vector<TPagina>& paginas)
 {
     PrepararImpressora(impressora, folha);
     const int total = static_cast<int>(paginas.size());
     const int primeira = impressora.fromPage() > 0 ? std::max(1, impressora.fromPage()) : 1;
     const int ultima = impressora.toPage() > 0 ? std::min(total, impressora.toPage()) : total;
+    if (impressora.outputFormat() == QPrinter::NativeFormat && impressora.printerName().isEmpty())
+        throw Exception(QStringLiteral("Nenhuma impressora instalada."));
     if (primeira > ultima)
         throw Exception(QStringLiteral("Não há páginas a imprimir entre as páginas escolhidas."));
     QPainter pintor;
     if (!pintor.begin(&impressora))
-        throw Exception(QStringLiteral("Não foi possível imprimir na impressora %1.").arg(impressora.printerName()));
+        throw Exception(QStringLiteral("Não foi possível imprimir em %1.").arg(Destino(impressora)));
     const double pixelsPorMm = impressora.resolution() / 25.4;
     for (int numero = primeira; numero <= ultima; ++numero) {
         if (numero > primeira && !impressora.newPage())
-            throw Exception(QStringLiteral("A impressora %1 não aceitou uma nova página.").arg(impressora.printerName()));
+            throw Exception(QStringLiteral("A impressão em %1 não aceitou uma nova página.").arg(Destino(impressora)));
         TPintorPagina::Pintar(pintor, paginas[static_cast<size_t>(numero - 1)], folha, pixelsPorMm);
     }
     if (!pintor.end())
-        throw Exception(QStringLiteral("Não foi possível concluir a impressão na impressora %1.").arg(impressora.printerName()));
+        throw Exception(QStringLiteral("Não foi possível concluir a impressão em %1.").arg(Destino(impressora)));
 }
