@@ -1,8 +1,11 @@
 #include "TApplication.h"
+#include "TovQRPreviewInterface.h"
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -12,6 +15,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     // What the user sees: the windows' own font.
     QApplication::setFont(FonteDasJanelas());
+    // As the program does at start-up.
+    RegistrarInterfacePrevia(std::make_unique<TovQRPreviewInterface>());
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

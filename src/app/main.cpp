@@ -2,6 +2,7 @@
 #include "Messages.h"
 #include "TApplication.h"
 #include "TJanelas.h"
+#include "TovQRPreviewInterface.h"
 #include "TfrmProposta.h"
 
 #include <memory>
@@ -12,6 +13,8 @@ int main(int argc, char* argv[])
     CarregarTraducoesQt(application);
     MessageBoxInteraction caixasDeMensagem;
     InstallInteractionHandler(&caixasDeMensagem);
+    // Every report preview opens in the program's own window.
+    RegistrarInterfacePrevia(std::make_unique<TovQRPreviewInterface>());
 
     const QStringList argumentos = application.arguments();
     std::unique_ptr<TJanelas> janelas;

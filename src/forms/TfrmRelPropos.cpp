@@ -3,7 +3,6 @@
 #include "AutoCreate.h"
 #include "TImpressao.h"
 #include "TProposta.h"
-#include "TfrmPrintPreview.h"
 #include "TrelPropos.h"
 #include "TvoDisableControls.h"
 
@@ -108,8 +107,7 @@ void TfrmRelPropos::ImprimirProposta()
     AutoCreate<TrelPropos> relatorio(proposta_);
     relatorio->SomenteItensCotados = cbSomenteItensCotados->isChecked();
     if (cbVisualizar->isChecked()) {
-        TfrmPrintPreview previa(*relatorio, proposta_.previewSalvarComo, this);
-        previa.ShowPreview();
+        relatorio->PreviewModal();
         return;
     }
     const std::vector<TPagina> paginas = relatorio->ProduzirTodas();

@@ -1,6 +1,8 @@
 #include "TrelPropos.h"
 
 #include "Brancos.h"
+#include "Errors.h"
+#include "TInterfacePrevia.h"
 #include "TProposta.h"
 #include "Versao.h"
 
@@ -286,6 +288,14 @@ void TrelPropos::ConhecerLotesCotados()
     for (int posicao = 0; posicao < mdProdutos_.RecordCount(); ++posicao)
         if (mdProdutos_.StoredValueAt(posicao, precoUnitario_).toDouble() > 0)
             lotesCotados_.insert(mdProdutos_.StoredValueAt(posicao, codLote_).toInt());
+}
+
+void TrelPropos::PreviewModal()
+{
+    TInterfacePrevia* previa = InterfacePrevia();
+    if (!previa)
+        throw Exception(QStringLiteral("Não há uma janela de visualização de relatórios."));
+    previa->ShowModal(*this);
 }
 
 bool TrelPropos::LotePossuiItemCotado(int codLote) const

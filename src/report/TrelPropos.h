@@ -39,6 +39,13 @@ public:
 
     bool LotePossuiItemCotado(int codLote) const;
 
+    // The run shown in the registered preview window, which stays open
+    // until the user closes it. Raises the general error when the program
+    // registered none.
+    void PreviewModal();
+    // The proposal whose pages these are ("save as" follows its bid file).
+    TProposta& Proposta() const { return proposta_; }
+
 private:
     void DefinirCabecalho();
     void DefinirLote();
