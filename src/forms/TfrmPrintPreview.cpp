@@ -29,6 +29,7 @@
 #include <QPrintDialog>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -656,6 +657,9 @@ void TfrmPrintPreview::closeEvent(QCloseEvent* event)
 int TfrmPrintPreview::ShowPreview()
 {
     setWindowModality(Qt::ApplicationModal);
+    // The whole screen also where no window manager maximises windows.
+    if (const QScreen* tela = screen())
+        setGeometry(tela->availableGeometry());
     showMaximized();
     QEventLoop laco;
     modal_ = &laco;
