@@ -4,7 +4,9 @@
 
 #include "Errors.h"
 #include "TApplication.h"
+#include "TExportadorWmf.h"
 #include "TLeitorQrp.h"
+#include "TRegistroExportadores.h"
 #include "TVisualizacaoPaginas.h"
 #include "TfrmPrintPreview.h"
 #include "TrelPropos.h"
@@ -13,6 +15,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -318,6 +321,20 @@ TEST_F(TfrmPrintPreviewTest, SavesTheReportOrExportsItWithTheChosenFilter)
     const QByteArray conteudo = csv.readAll();
     EXPECT_TRUE(conteudo.contains(';'));
     EXPECT_TRUE(conteudo.contains("PRODUTO 1"));
+
+    // Every other filter writes its format's file, named as typed (the
+    // metafile a file per page).
+    for (int outro = 2; outro <= pedido.filtros.size(); ++outro) {
+        const TRegistroExportador& formato = ExportadoresRegistrados()[static_cast<size_t>(outro - 2)];
+        SCOPED_TRACE(formato.nome.toStdString());
+        arquivo = files.Path(QStringLiteral("todos.") + formato.extensao.toLower());
+        filtro = outro;
+        frm.SaveAs->trigger();
+        const QString escrito = formato.extensao == QLatin1String("WMF") && frm.Paginas().size() > 1
+                                    ? TExportadorWmf::ArquivoDaPagina(arquivo, 1)
+                                    : arquivo;
+        EXPECT_GT(QFileInfo(escrito).size(), 0);
+    }
 }
 
 TEST_F(TfrmPrintPreviewTest, OpensASavedReportAndKeepsThePagesWhenItCannot)
