@@ -1,7 +1,7 @@
 // One huge item text full of escapes, loaded and saved: un-escaping and
 // escaping are each one pass over the text.
 
-#include "Messages.h"
+#include "ExecutarBenchmarks.h"
 #include "TEscritorProposta.h"
 #include "TProposta.h"
 #include "TvoTextFile.h"
@@ -81,10 +81,5 @@ BENCHMARK(BM_GravarCampoLongo)->ArgName("MB")->Arg(10)->Arg(80)->Iterations(2)->
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    ConsoleInteraction console;
-    InstallInteractionHandler(&console);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ExecutarBenchmarks(argc, argv);
 }

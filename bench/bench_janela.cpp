@@ -3,8 +3,8 @@
 // switching to another lot's items, posting a price with the lot total, and
 // showing the supplier window. Each is timed through the real windows.
 
+#include "ExecutarBenchmarks.h"
 #include "LicitacaoSintetica.h"
-#include "Messages.h"
 #include "TDataSetModel.h"
 #include "TJanelas.h"
 #include "TfrmFornecedor.h"
@@ -126,11 +126,5 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The lots warning and any notice are answered at once.
-    ConsoleInteraction console;
-    InstallInteractionHandler(&console);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ExecutarBenchmarks(argc, argv);
 }

@@ -2,16 +2,16 @@
 // from the request to page 1 painted, moving to another page, searching
 // every page for a text and changing the zoom.
 
+#include "ExecutarBenchmarks.h"
 #include "LicitacaoSintetica.h"
-#include "Messages.h"
 #include "TProposta.h"
 #include "TVisualizacaoPaginas.h"
 #include "TfrmPrintPreview.h"
 #include "TrelPropos.h"
 
-#include <QScrollArea>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -129,10 +129,5 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ConsoleInteraction console;
-    InstallInteractionHandler(&console);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ExecutarBenchmarks(argc, argv);
 }

@@ -3,13 +3,14 @@
 // how soon the first page is ready for a preview, the proposal in each
 // export format, and a saved report written and opened again.
 
+#include "ExecutarBenchmarks.h"
 #include "LicitacaoSintetica.h"
 #include "TExportacaoProposta.h"
 #include "TExportadorPdf.h"
 #include "TExportadorQrp.h"
 #include "TLeitorQrp.h"
-#include "TRegistroExportadores.h"
 #include "TProposta.h"
+#include "TRegistroExportadores.h"
 #include "TrelPropos.h"
 
 #include <QCoreApplication>
@@ -113,11 +114,8 @@ BENCHMARK(BM_RelatorioSalvoIdaEVolta)->Arg(10'000)->Arg(100'000)->Unit(benchmark
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ExecutarBenchmarks(argc, argv);
 }
