@@ -110,6 +110,7 @@ TfrmPrintPreview::TfrmPrintPreview(TrelPropos& relatorio, bool salvarComo, QWidg
     setWindowTitle(folha_.titulo);
     setWindowState(Qt::WindowMaximized);
     PrepararImpressora(impressora_, folha_);
+    AplicarOpcoes(impressora_, relatorio_.OpcoesImpressora);
     // The window sees the keys before its controls do.
     qApp->installEventFilter(this);
 }
@@ -497,8 +498,12 @@ void TfrmPrintPreview::PrintConfigClick()
 {
     EnabledToolBar(false);
     try {
-        if (ConfigurarImpressora(impressora_))
+        if (ConfigurarImpressora(impressora_)) {
+            // Pages opened from a file are not this report's.
+            if (!paginasDeArquivo_)
+                relatorio_.OpcoesImpressora = OpcoesDe(impressora_);
             Zoom100Click();
+        }
     } catch (...) {
         EnabledToolBar(true);
         throw;
@@ -541,6 +546,7 @@ void TfrmPrintPreview::OpenFileClick()
         }
         paginas_ = std::move(salvo.paginas);
         folha_ = salvo.folha;
+        paginasDeArquivo_ = true;
         QRPreview->MostrarPaginas(paginas_, folha_);
         UpdateToolBar();
     });

@@ -139,6 +139,7 @@ private:
     void FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores);
     void ProduzirPaginas();
 
+    bool paginasDeArquivo_ = false;
     // The loop of ShowPreview, while the window is shown modally.
     QEventLoop* modal_ = nullptr;
     void UpdateZoom();

@@ -110,6 +110,7 @@ void TfrmRelPropos::ImprimirProposta()
         relatorio->PreviewModal();
         return;
     }
+    AplicarOpcoes(impressora_, relatorio->OpcoesImpressora);
     const std::vector<TPagina> paginas = relatorio->ProduzirTodas();
     ImprimirPaginas(impressora_, relatorio->Produtor().Folha(), paginas);
 }

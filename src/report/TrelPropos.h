@@ -12,6 +12,19 @@
 
 class TProposta;
 class TDataSet;
+
+// The report's own printer settings: what a print of the report uses, and
+// where a preview's printer set-up leaves the user's choices.
+struct TOpcoesImpressora {
+    QString impressora;      // empty: the system's default printer
+    int copias = 1;
+    bool agrupar = false;    // collate the copies
+    bool colorido = true;
+    int qualidade = 0;       // dots per inch; 0: the printer's own
+    bool frenteEVerso = false;
+    int primeiraPagina = 0;  // 0: every page
+    int ultimaPagina = 0;
+};
 class TField;
 
 // The printed proposal: the procurement, the supplier's registration on
@@ -29,6 +42,8 @@ public:
     bool SomenteItensCotados = false;
 
     TDefinicaoRelatorio QuickRep1;
+    // 1 copy, the printer's own paper source, one side, every page.
+    TOpcoesImpressora OpcoesImpressora;
     TProdutorPaginas& Produtor() { return produtor_; }
 
     // Makes the pages, every item of every lot in the table's order, handing

@@ -410,6 +410,30 @@ TEST_F(TfrmPrintPreviewTest, CancelStopsMakingPages)
     EXPECT_TRUE(relatorio->Produtor().Cancelado());
 }
 
+TEST_F(TfrmPrintPreviewTest, ThePrinterStartsFromTheReportsSettingsAndOpenedPagesLeaveThemAlone)
+{
+    relatorio = std::make_unique<TrelPropos>(proposta);
+    relatorio->OpcoesImpressora.copias = 3;
+    relatorio->OpcoesImpressora.agrupar = true;
+    janela = std::make_unique<TfrmPrintPreview>(*relatorio, true);
+    janela->show();
+    Esperar();
+    EXPECT_EQ(janela->Impressora().copyCount(), 3);
+    EXPECT_TRUE(janela->Impressora().collateCopies());
+
+    const QString salvo = files.Path(QStringLiteral("salvo.qrp"));
+    janela->EscolherArquivo = [&](const TPedidoArquivo&) { return std::optional<TArquivoEscolhido>({salvo, 1}); };
+    janela->SaveAs->trigger();
+    janela->OpenFile->trigger();
+    janela->ConfigurarImpressora = [](QPrinter& impressora) {
+        impressora.setCopyCount(5);
+        return true;
+    };
+    janela->PrintConfig->trigger();
+    EXPECT_EQ(janela->Impressora().copyCount(), 5);
+    EXPECT_EQ(relatorio->OpcoesImpressora.copias, 3);
+}
+
 TEST_F(TfrmPrintPreviewTest, PrintsEveryPageOnA4LandscapeWithoutADialog)
 {
     const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
@@ -425,6 +449,7 @@ TEST_F(TfrmPrintPreviewTest, PrintsEveryPageOnA4LandscapeWithoutADialog)
     frm.EditZoomExit();
     frm.PrintConfig->trigger();
     EXPECT_EQ(frm.Impressora().copyCount(), 2);
+    EXPECT_EQ(relatorio->OpcoesImpressora.copias, 2) << "the report keeps the user's choices";
     EXPECT_EQ(frm.QRPreview->Zoom(), 100);
     EXPECT_TRUE(frm.NextPage->isEnabled());
 

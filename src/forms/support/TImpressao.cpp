@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "TPintorPagina.h"
+#include "TrelPropos.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -52,4 +53,31 @@ void ImprimirPaginas(QPrinter& impressora, const TFolha& folha, const std::vecto
     }
     if (!pintor.end())
         throw Exception(QStringLiteral("Não foi possível concluir a impressão em %1.").arg(Destino(impressora)));
+}
+
+void AplicarOpcoes(QPrinter& impressora, const TOpcoesImpressora& opcoes)
+{
+    if (!opcoes.impressora.isEmpty())
+        impressora.setPrinterName(opcoes.impressora);
+    impressora.setCopyCount(opcoes.copias);
+    impressora.setCollateCopies(opcoes.agrupar);
+    impressora.setColorMode(opcoes.colorido ? QPrinter::Color : QPrinter::GrayScale);
+    if (opcoes.qualidade > 0)
+        impressora.setResolution(opcoes.qualidade);
+    impressora.setDuplex(opcoes.frenteEVerso ? QPrinter::DuplexAuto : QPrinter::DuplexNone);
+    impressora.setFromTo(opcoes.primeiraPagina, opcoes.ultimaPagina);
+}
+
+TOpcoesImpressora OpcoesDe(const QPrinter& impressora)
+{
+    TOpcoesImpressora opcoes;
+    opcoes.impressora = impressora.outputFormat() == QPrinter::NativeFormat ? impressora.printerName() : QString();
+    opcoes.copias = impressora.copyCount();
+    opcoes.agrupar = impressora.collateCopies();
+    opcoes.colorido = impressora.colorMode() == QPrinter::Color;
+    opcoes.qualidade = impressora.resolution();
+    opcoes.frenteEVerso = impressora.duplex() != QPrinter::DuplexNone;
+    opcoes.primeiraPagina = impressora.fromPage();
+    opcoes.ultimaPagina = impressora.toPage();
+    return opcoes;
 }
