@@ -591,6 +591,28 @@ void QuandoDialogoDeImpressaoAbrir(std::function<void(TfrmRelPropos&)> responder
     });
 }
 
+TEST_F(TfrmPropostaTest, AnUnsavedProposalIsRefusedInARealBoxAndNoDialogOpens)
+{
+    Carregar();
+    AbrirProdutos();
+    ASSERT_TRUE(Digitar(0, kColunaMarca, QStringLiteral("Marca Nova")));
+    frm().grdProdutoModel().PostPending();
+    MostrarAtiva();
+    QString texto;
+    CaixaReal caixa([&](QMessageBox& box) {
+        texto = box.text();
+        QTest::keyClick(&box, Qt::Key_Return);
+    });
+    DispatchGuarded([&] {
+        frm().btnImprimirClick();
+        return true;
+    });
+    EXPECT_TRUE(caixa.Esperar());
+    EXPECT_EQ(texto, QStringLiteral("Salve as alterações antes de imprimir proposta"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no print dialog";
+    EXPECT_TRUE(frm().proposta.mdProdutos.Filtered());
+}
+
 TEST_F(TfrmPropostaTest, ThePrintDialogOpensWithItsOptionsOverEveryItemAndEscPrintsNothing)
 {
     Carregar();
