@@ -29,6 +29,7 @@
 #include <QPrintDialog>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -334,13 +335,8 @@ template <class Acao>
 void TfrmPrintPreview::ComProgresso(Acao&& acao)
 {
     EnabledProgressBar(true);
-    try {
-        acao();
-    } catch (...) {
-        EnabledProgressBar(false);
-        throw;
-    }
-    EnabledProgressBar(false);
+    const auto fim = qScopeGuard([this] { EnabledProgressBar(false); });
+    acao();
 }
 
 // ---- zoom ----
@@ -458,26 +454,22 @@ void TfrmPrintPreview::SearchButtonClick()
 {
     SearchButton->setEnabled(false);
     CloseButtonSearch->setEnabled(false);
-    const auto reativar = [this] {
+    const auto reativar = qScopeGuard([this] {
         SearchButton->setEnabled(true);
         CloseButtonSearch->setEnabled(true);
+    });
+    ListBoxSearchResult->clear();
+    const auto resultado = [this](const QString& texto, int pagina) {
+        auto* linha = new QListWidgetItem(texto, ListBoxSearchResult);
+        linha->setData(kPaginaDoResultado, pagina);
     };
-    try {
-        ListBoxSearchResult->clear();
-        const auto resultado = [this](const QString& texto, int pagina) {
-            auto* linha = new QListWidgetItem(texto, ListBoxSearchResult);
-            linha->setData(kPaginaDoResultado, pagina);
-        };
-        for (size_t i = 0; i < paginas_.size(); ++i)
-            if (PaginaContemTexto(paginas_[i], EditText->text(), CheckMatchCase->isChecked()))
-                resultado(QStringLiteral("Page ") + QString::number(i + 1), static_cast<int>(i + 1));
-        if (ListBoxSearchResult->count() == 0)
-            resultado(QStringLiteral("No matching text"), 0);
-    } catch (...) {
-        reativar();
-        throw;
-    }
-    reativar();
+    const QString procurado = EditText->text();
+    const bool coincidir = CheckMatchCase->isChecked();
+    for (size_t i = 0; i < paginas_.size(); ++i)
+        if (PaginaContemTexto(paginas_[i], procurado, coincidir))
+            resultado(QStringLiteral("Page ") + QString::number(i + 1), static_cast<int>(i + 1));
+    if (ListBoxSearchResult->count() == 0)
+        resultado(QStringLiteral("No matching text"), 0);
 }
 
 void TfrmPrintPreview::CloseButtonSearchClick()
@@ -497,18 +489,13 @@ void TfrmPrintPreview::PrintDirectClick()
 void TfrmPrintPreview::PrintConfigClick()
 {
     EnabledToolBar(false);
-    try {
-        if (ConfigurarImpressora(impressora_)) {
-            // Pages opened from a file are not this report's.
-            if (!paginasDeArquivo_)
-                relatorio_.OpcoesImpressora = OpcoesDe(impressora_);
-            Zoom100Click();
-        }
-    } catch (...) {
-        EnabledToolBar(true);
-        throw;
+    const auto fim = qScopeGuard([this] { EnabledToolBar(true); });
+    if (ConfigurarImpressora(impressora_)) {
+        // Pages opened from a file are not this report's.
+        if (!paginasDeArquivo_)
+            relatorio_.OpcoesImpressora = OpcoesDe(impressora_);
+        Zoom100Click();
     }
-    EnabledToolBar(true);
 }
 
 void TfrmPrintPreview::SaveAsClick()

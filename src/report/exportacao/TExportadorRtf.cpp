@@ -1,6 +1,7 @@
 #include "TExportadorRtf.h"
 
 #include "Cp1252.h"
+#include "TLinhasDaPagina.h"
 #include "TMetricaFonte.h"
 #include "TPosicaoTexto.h"
 
@@ -17,8 +18,6 @@ constexpr double kTwipsPorMm = 1440 / 25.4;
 // Inside the report's own margins, so a page's content never spills onto
 // a page of its own.
 constexpr double kMargem = 5;
-// Texts whose tops lie this close share a line.
-constexpr double kMesmaLinha = 0.5;
 // A rule's paragraph: one point high, the border under it.
 constexpr int kAlturaRegua = 20;
 constexpr int kBordaMaxima = 75;
@@ -84,14 +83,31 @@ struct TLinhaRtf {
     const TItemPagina* regua = nullptr;
 };
 
-// Sorts a page's items into lines, top to bottom.
+// Sorts a page's items into lines, top to bottom: the lines of texts every
+// text format reads, and the rules between them.
 class TLinhasRtf {
 public:
     explicit TLinhasRtf(const TPagina& pagina)
     {
+        for (const TLinhaDaPagina& linha : LinhasDaPagina(pagina)) {
+            TLinhaRtf paragrafo{linha.y, 0, {}, nullptr};
+            for (const TItemPagina* texto : linha.textos) {
+                if (texto->cor == kSemCor)
+                    continue;
+                paragrafo.textos.push_back(texto);
+                paragrafo.altura = std::max(paragrafo.altura, TMetricaFonte::AlturaLinha(texto->pontos));
+            }
+            // Tab stops go where the texts start, whatever their boxes.
+            std::stable_sort(paragrafo.textos.begin(), paragrafo.textos.end(),
+                             [](const TItemPagina* a, const TItemPagina* b) {
+                                 return TPosicaoTexto::Inicio(*a) < TPosicaoTexto::Inicio(*b);
+                             });
+            if (!paragrafo.textos.empty())
+                linhas_.push_back(std::move(paragrafo));
+        }
         for (const TItemPagina& item : pagina.itens)
-            Visitar(item, *this);
-        AgruparTextos();
+            if (item.tipo == TItemPagina::Tipo::Linha && item.altura == 0 && item.largura != 0 && item.cor != kSemCor)
+                linhas_.push_back({item.y, 0, {}, &item});
         std::stable_sort(linhas_.begin(), linhas_.end(), [](const TLinhaRtf& a, const TLinhaRtf& b) {
             // A rule at a line's top goes above it.
             return a.topo != b.topo ? a.topo < b.topo : a.regua && !b.regua;
@@ -100,41 +116,7 @@ public:
 
     const std::vector<TLinhaRtf>& Linhas() const { return linhas_; }
 
-    void Texto(const TItemPagina& item)
-    {
-        if (!item.texto.isEmpty() && item.cor != kSemCor)
-            textos_.push_back(&item);
-    }
-
-    void Linha(const TItemPagina& item)
-    {
-        if (item.altura == 0 && item.largura != 0 && item.cor != kSemCor)
-            linhas_.push_back({item.y, 0, {}, &item});
-    }
-
-    void Retangulo(const TItemPagina&) {}
-
 private:
-    void AgruparTextos()
-    {
-        std::stable_sort(textos_.begin(), textos_.end(),
-                         [](const TItemPagina* a, const TItemPagina* b) { return a->y < b->y; });
-        const std::size_t primeira = linhas_.size();
-        for (const TItemPagina* texto : textos_) {
-            if (linhas_.size() == primeira || texto->y - linhas_.back().topo > kMesmaLinha)
-                linhas_.push_back({texto->y, 0, {}, nullptr});
-            TLinhaRtf& linha = linhas_.back();
-            linha.textos.push_back(texto);
-            linha.altura = std::max(linha.altura, TMetricaFonte::AlturaLinha(texto->pontos));
-        }
-        for (auto linha = linhas_.begin() + static_cast<std::ptrdiff_t>(primeira); linha != linhas_.end(); ++linha) {
-            std::stable_sort(linha->textos.begin(), linha->textos.end(), [](const TItemPagina* a, const TItemPagina* b) {
-                return TPosicaoTexto::Inicio(*a) < TPosicaoTexto::Inicio(*b);
-            });
-        }
-    }
-
-    std::vector<const TItemPagina*> textos_;
     std::vector<TLinhaRtf> linhas_;
 };
 
