@@ -281,9 +281,12 @@ void TfrmPrintPreview::ProduzirPaginas()
             QRPreview->MostrarPaginas(paginas_, folha_);
         }
         paginas_.push_back(std::move(pagina));
-        QRPreview->Atualizar();
+        // Only the page in view is painted: a page that arrives behind it
+        // changes nothing on the screen.
+        if (QRPreview->PageNumber() == static_cast<int>(paginas_.size()))
+            QRPreview->Atualizar();
         UpdateToolBar();
-        });
+    });
 }
 
 void TfrmPrintPreview::UpdateToolBar()
