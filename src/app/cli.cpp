@@ -6,7 +6,10 @@
 #include "Messages.h"
 #include "Errors.h"
 #include "PropostaJson.h"
+#include "TExportacaoPlanilha.h"
 #include "TExportacaoProposta.h"
+#include "TImportacaoPrecos.h"
+#include "TLeitorPlanilha.h"
 #include "TLeitorQrp.h"
 #include "TImpressao.h"
 #include "TRegistroExportadores.h"
@@ -41,6 +44,11 @@ const char* const kUso =
     "                                             exporta um relatório salvo\n"
     "  proposta-cli imprimir ARQUIVO [--impressora NOME] [--somente-cotados]\n"
     "                                             imprime a proposta na impressora padrão ou em NOME\n"
+    "  proposta-cli planilha exportar ARQUIVO SAIDA.xlsx|SAIDA.csv\n"
+    "                                             grava os itens numa planilha de preços\n"
+    "  proposta-cli planilha importar ARQUIVO PLANILHA [--gravar] [--aceitar-acima-do-maximo]\n"
+    "                                             confere os preços da planilha e mostra o resumo;\n"
+    "                                             com --gravar, passa-os à proposta e a grava\n"
     "Formatos: qrp (relatório salvo), txt, csv, pdf, qrx, htm, xls, rtf, wmf.\n"
     "Saída: 0 sucesso; 1 uma conferência impediu a gravação, a saída não pôde ser gravada\n"
     "ou a impressão não pôde ser feita;\n"
@@ -261,6 +269,61 @@ int ExportarRelatorioSalvo(const QString& arquivo, const Saida& saida)
     return kOk;
 }
 
+int GravarPlanilha(TProposta& proposta, const QString& saida)
+{
+    try {
+        ExportarPlanilha(proposta, saida);
+    } catch (const Exception& erro) {
+        ImprimirErro(erro);
+        return kRecusada;
+    }
+    return kOk;
+}
+
+// Any refused row keeps the file as it is, even with --gravar.
+int ImportarPlanilha(TProposta& proposta, const QString& arquivo, const QString& planilha, bool gravar,
+                     bool aceitarAcimaDoMaximo)
+{
+    TPlanilhaLida lida;
+    try {
+        lida = LerPlanilha(planilha);
+    } catch (const Exception& erro) {
+        ImprimirErro(erro);
+        return kErro;
+    }
+    TImportacaoPrecos importacao(proposta, lida);
+    if (importacao.AcimaDoMaximo() > 0 && !aceitarAcimaDoMaximo
+        && !MsgConfirmacao(importacao.PerguntaAcimaDoMaximo()))
+        importacao.RecusarAcimaDoMaximo();
+    Imprimir(importacao.Resumo());
+    if (!importacao.Recusados().empty())
+        return kRecusada;
+    if (!gravar)
+        return kOk;
+    importacao.Aplicar();
+    return proposta.Gravar(arquivo) ? kOk : kRecusada;
+}
+
+// "planilha exportar ARQUIVO SAIDA" and "planilha importar ARQUIVO PLANILHA
+// [--gravar] [--aceitar-acima-do-maximo]".
+int Planilha(QStringList argumentos)
+{
+    if (argumentos.size() < 3)
+        return Uso();
+    const QString acao = argumentos.takeFirst();
+    const QString arquivo = argumentos.takeFirst();
+    const QString outro = argumentos.takeFirst();
+    const bool gravar = argumentos.removeAll(QStringLiteral("--gravar")) > 0;
+    const bool aceitar = argumentos.removeAll(QStringLiteral("--aceitar-acima-do-maximo")) > 0;
+    const bool exportar = acao == QLatin1String("exportar");
+    if (!argumentos.isEmpty() || (!exportar && acao != QLatin1String("importar")) || (exportar && (gravar || aceitar)))
+        return Uso();
+    static TProposta* const documento = new TProposta;
+    if (!documento->LerArquivoProposta(arquivo))
+        return kErro;
+    return exportar ? GravarPlanilha(*documento, outro) : ImportarPlanilha(*documento, arquivo, outro, gravar, aceitar);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -279,6 +342,8 @@ int main(int argc, char* argv[])
     if (argumentos.size() < 2)
         return Uso();
     const QString comando = argumentos.takeFirst();
+    if (comando == QLatin1String("planilha"))
+        return Planilha(argumentos);
     const QString arquivo = argumentos.takeFirst();
 
     bool json = false;

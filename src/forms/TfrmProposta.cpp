@@ -1,6 +1,7 @@
 #include "TfrmProposta.h"
 
 #include "AutoCreate.h"
+#include "TComandosPlanilha.h"
 #include "TfrmRelPropos.h"
 
 #include "DataPorExtenso.h"
@@ -21,6 +22,7 @@
 #include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QToolButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -185,7 +187,14 @@ void TfrmProposta::CriarTopo()
     edtArquivoBotao->setToolTip(QStringLiteral("Selecionar o arquivo de proposta"));
     connect(edtArquivoBotao, &QAction::triggered, this, &TfrmProposta::edtArquivoPropertiesButtonClick);
     connect(edtArquivo, &QLineEdit::textChanged, this, &TfrmProposta::edtArquivoPropertiesChange);
-    topo->addWidget(lblArquivo);
+    // The spreadsheet commands sit in the free end of the label's line.
+    comandosPlanilha = new TComandosPlanilha(proposta, [this] { return edtArquivo->text(); }, this);
+    comandosPlanilha->btnPlanilha->setFixedHeight(lblArquivo->sizeHint().height());
+    auto* linhaArquivo = new QHBoxLayout;
+    linhaArquivo->addWidget(lblArquivo);
+    linhaArquivo->addStretch(1);
+    linhaArquivo->addWidget(comandosPlanilha->btnPlanilha);
+    topo->addLayout(linhaArquivo);
     topo->addWidget(edtArquivo);
 
     odArquivo = new QFileDialog(this);
@@ -357,6 +366,7 @@ void TfrmProposta::FormCreate()
     btnGravar->setEnabled(false);
     btnImprimir->setEnabled(false);
     btnFornecedor->setEnabled(false);
+    comandosPlanilha->btnPlanilha->setEnabled(false);
     lblLegenda3->hide();
     lblLegenda4->hide();
 }
@@ -414,6 +424,7 @@ void TfrmProposta::edtArquivoPropertiesChange()
     // and no supplier to fill in.
     btnImprimir->setEnabled(proposta.Carregada());
     btnFornecedor->setEnabled(proposta.Carregada());
+    comandosPlanilha->btnPlanilha->setEnabled(proposta.Carregada());
     if (!carregou)
         return;
     pnlTop->setFixedHeight(kAlturaTopoCarregado);

@@ -18,6 +18,7 @@ class QStatusBar;
 class QTabWidget;
 class QTableView;
 class TCampoVinculado;
+class TComandosPlanilha;
 class TDataSetModel;
 
 // The main window: the bid file's path, the procurement's header, the lots
@@ -36,6 +37,7 @@ public:
     TProposta proposta;
 
     QFrame* pnlTop;
+    TComandosPlanilha* comandosPlanilha;
     QLineEdit* edtArquivo;
     QAction* edtArquivoBotao;
     QFileDialog* odArquivo;

@@ -185,8 +185,9 @@ void TProposta::CriarProdutos()
     };
     mdProdutos.BeforeDelete = [](TDataSet&) { Abort(); };
     mdProdutos.AfterPost = [this](TDataSet&) {
-        // While loading, the lot totals are computed once at the end.
-        if (!carregando)
+        // While loading or taking checked values, the lot total is summed
+        // once at the end.
+        if (RegrasDeDigitacao())
             AtualizarTotalLote();
         SetAlterada(true);
     };
@@ -199,33 +200,58 @@ void TProposta::CriarProdutos()
     for (const char* nome : {"MARCA", "MODELO", "PRECOUNITARIO", "REGISTROANVISA", "CNPJFABRICANTE"})
         mdProdutos.FieldByName(QString::fromUtf8(nome)).OnChange = [this](TField&) { SetAlterada(true); };
 
-    // Brand and model have "|" escaped in the file, the registry and the
-    // manufacturer's CNPJ nothing. What the loader reads came from such a
-    // line already.
+    // What the loader reads came from a line of the file already.
     for (const char* nome : {"MARCA", "MODELO", "REGISTROANVISA", "CNPJFABRICANTE"}) {
-        const Escapes escapes = nome[0] == 'M' ? Escapes::Barra : Escapes::Nenhum;
+        const Escapes escapes = EscapesDoItem(QString::fromUtf8(nome));
         mdProdutos.FieldByName(QString::fromUtf8(nome)).OnValidate = [this, escapes](TField& f) {
-            if (!carregando)
+            if (RegrasDeDigitacao())
                 ConferirTextoGravavel(f, escapes);
         };
     }
 
     mdProdutos.FieldByName(QStringLiteral("PRECOUNITARIO")).OnValidate = [this](TField& preco) {
         // What the loader reads is checked once, after the last line.
-        if (!carregando && !ValorItemLimitado(mdProdutos.FieldByName(QStringLiteral("QTDE")).AsFloat(), preco.AsFloat()))
-            throw Exception(QStringLiteral("O Preço Unitário é grande demais: o Preço Total do item não pode "
-                                           "chegar a 10.000.000.000.000,00."));
-        const TField& maximo = mdProdutos.FieldByName(QStringLiteral("PRECOMAXIMO"));
-        if (!(preco.AsFloat() > maximo.AsFloat()) || CampoVazio(&maximo) || maximo.AsFloat() == 0)
+        if (!RegrasDeDigitacao())
             return;
-        if (PermiteUltrapassarPrecoMax()) {
-            if (!MsgConfirmacao(QStringLiteral("Confirma o Preço Unitário maior que o Preço Un.Máx. ?")))
+        switch (ConferirPreco(mdProdutos.FieldByName(QStringLiteral("QTDE")).AsFloat(), preco.AsFloat(),
+                              mdProdutos.FieldByName(QStringLiteral("PRECOMAXIMO")).Value())) {
+        case TConferenciaPreco::Aceito:
+            return;
+        case TConferenciaPreco::GrandeDemais:
+            throw Exception(kPrecoGrandeDemais);
+        case TConferenciaPreco::AcimaDoMaximo:
+            Avisar(kPrecoAcimaDoMaximo);
+        case TConferenciaPreco::AcimaDoMaximoPermitido:
+            if (!MsgConfirmacao(kConfirmaPrecoAcimaDoMaximo))
                 Abort();
             return;
         }
-        Avisar(QStringLiteral("O Preço Unitário não pode ser maior que o Preço Un.Máx."));
     };
     mdProdutos.Open();
+}
+
+const QString TProposta::kPrecoGrandeDemais = QStringLiteral(
+    "O Preço Unitário é grande demais: o Preço Total do item não pode chegar a 10.000.000.000.000,00.");
+const QString TProposta::kPrecoAcimaDoMaximo =
+    QStringLiteral("O Preço Unitário não pode ser maior que o Preço Un.Máx.");
+const QString TProposta::kConfirmaPrecoAcimaDoMaximo =
+    QStringLiteral("Confirma o Preço Unitário maior que o Preço Un.Máx. ?");
+
+// Brand and model have "|" escaped in the file, the registry and the
+// manufacturer's CNPJ nothing.
+Escapes TProposta::EscapesDoItem(const QString& campo)
+{
+    return campo == QLatin1String("MARCA") || campo == QLatin1String("MODELO") ? Escapes::Barra : Escapes::Nenhum;
+}
+
+TConferenciaPreco TProposta::ConferirPreco(double quantidade, double preco, const QVariant& precoMaximo) const
+{
+    if (!ValorItemLimitado(quantidade, preco))
+        return TConferenciaPreco::GrandeDemais;
+    const double maximo = precoMaximo.isNull() ? 0.0 : precoMaximo.toDouble();
+    if (!(preco > maximo) || maximo == 0)
+        return TConferenciaPreco::Aceito;
+    return PermiteUltrapassarPrecoMax() ? TConferenciaPreco::AcimaDoMaximoPermitido : TConferenciaPreco::AcimaDoMaximo;
 }
 
 double TProposta::ValorItem(double quantidade, double preco)
@@ -267,6 +293,17 @@ bool TProposta::ProdutoDestacado(int position)
 {
     return FlagLigada(mdProdutos.ValueAt(position, mdProdutos.FieldByName(QStringLiteral("FLAGEXIGEREGISTROANVISA"))))
            || FlagLigada(mdProdutos.ValueAt(position, mdProdutos.FieldByName(QStringLiteral("FLAGEXIGECNPJFABRICANTE"))));
+}
+
+TValoresConferidos::TValoresConferidos(TProposta& proposta) : proposta_(proposta)
+{
+    ++proposta_.conferidos_;
+}
+
+TValoresConferidos::~TValoresConferidos()
+{
+    if (--proposta_.conferidos_ == 0)
+        proposta_.AtualizarTotalLote();
 }
 
 TProdutosSemFiltro::TProdutosSemFiltro(TProposta& proposta) : proposta_(proposta)

@@ -4,6 +4,7 @@
 #include "DataSource.h"
 #include "TCadastroFornecedor.h"
 #include "TSomaEmCentavos.h"
+#include "TextoGravavel.h"
 #include "TypedList.h"
 
 #include <QString>
@@ -32,6 +33,28 @@ public:
 
 private:
     TProposta& proposta_;
+};
+
+// Item values already checked against the typing rules, such as prices
+// read from a spreadsheet: while the scope lasts the item rules do not run
+// again and the lot total waits for its end, when it is summed once.
+class TValoresConferidos {
+public:
+    explicit TValoresConferidos(TProposta& proposta);
+    ~TValoresConferidos();
+    TValoresConferidos(const TValoresConferidos&) = delete;
+    TValoresConferidos& operator=(const TValoresConferidos&) = delete;
+
+private:
+    TProposta& proposta_;
+};
+
+// What a unit price typed for an item meets, before anyone is asked.
+enum class TConferenciaPreco {
+    Aceito,
+    GrandeDemais,             // no total could show the item amount
+    AcimaDoMaximo,            // refused: the bid does not permit it
+    AcimaDoMaximoPermitido,   // taken once the user confirms it
 };
 
 // The proposal document: the procurement's header, lots and items, the
@@ -86,6 +109,12 @@ public:
     double AtualizarTotalLote();
     std::function<void(const QString&)> OnTotalLote;
     bool PermiteUltrapassarPrecoMax() const;
+    TConferenciaPreco ConferirPreco(double quantidade, double preco, const QVariant& precoMaximo) const;
+    static const QString kPrecoGrandeDemais;
+    static const QString kPrecoAcimaDoMaximo;
+    static const QString kConfirmaPrecoAcimaDoMaximo;
+    // What the file does with "|" and line breaks in an item's text field.
+    static Escapes EscapesDoItem(const QString& campo);
     // Items that require the ANVISA registry or the manufacturer's CNPJ are
     // highlighted.
     bool ProdutoDestacado(int position);
@@ -102,6 +131,9 @@ public:
 
 private:
     friend class TProdutosSemFiltro;
+    friend class TValoresConferidos;
+
+    bool RegrasDeDigitacao() const { return !carregando && conferidos_ == 0; }
 
     void DesligarFiltroProdutos();
     void ReligarFiltroProdutos();
@@ -117,6 +149,7 @@ private:
     bool alterada_ = false;
     bool carregada_ = false;
     int semFiltro_ = 0;
+    int conferidos_ = 0;
     // Lot number -> sum of its maximum item amounts, in cents, computed once
     // after the last line of a load.
     std::unordered_map<int, TSomaEmCentavos> precoMaximoLote_;

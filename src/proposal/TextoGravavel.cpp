@@ -6,8 +6,11 @@
 
 void ConferirTextoGravavel(const TField& field, Escapes escapes)
 {
-    const QString text = field.AsString();
-    const QString label = field.DisplayLabel();
+    ConferirTextoGravavel(field.AsString(), field.DisplayLabel(), escapes);
+}
+
+void ConferirTextoGravavel(const QString& text, const QString& label, Escapes escapes)
+{
     if (escapes == Escapes::Nenhum && text.contains(QLatin1Char('|')))
         throw Exception(QStringLiteral("O caractere \"|\" não pode ser usado em \"%1\".").arg(label));
     if (escapes != Escapes::BarraEQuebras

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class TDataSet;
 class TField;
 
@@ -15,6 +17,8 @@ enum class Escapes {
 
 // Raises the general error when the field's value cannot be written.
 void ConferirTextoGravavel(const TField& field, Escapes escapes);
+// The same for a text meant for the field labelled so.
+void ConferirTextoGravavel(const QString& text, const QString& label, Escapes escapes);
 
 // Puts the check in front of the validate rule of every text field of the
 // table that the writer does not escape. Call it after the table's own

@@ -1,0 +1,239 @@
+#include "TImportacaoPrecos.h"
+
+#include "Conversions.h"
+#include "Errors.h"
+#include "TProposta.h"
+#include "TextoGravavel.h"
+
+#include <cmath>
+
+using ColunasPlanilha::kColunas;
+
+namespace {
+
+const TField& CampoDa(TProposta& proposta, int coluna)
+{
+    return proposta.mdProdutos.FieldByName(kColunas[static_cast<size_t>(coluna)].Campo());
+}
+
+// A lot or item number as a cell gives it; false when it is none.
+bool Numero(const TCelula& celula, int& numero)
+{
+    if (celula.tipo == TCelula::Tipo::Numero) {
+        if (!(std::fabs(celula.numero) < 2147483647.0) || std::trunc(celula.numero) != celula.numero)
+            return false;
+        numero = static_cast<int>(celula.numero);
+        return true;
+    }
+    return celula.tipo == TCelula::Tipo::Texto && TryStrToInt(celula.texto.trimmed(), numero);
+}
+
+QString TextoDaChave(const TCelula& celula)
+{
+    return celula.tipo == TCelula::Tipo::Numero ? FloatToStr(celula.numero) : celula.texto;
+}
+
+// A number written as text with the given decimal mark, thousands marked
+// by the other one in groups of three, an optional "R$" before it.
+bool NumeroEmTexto(QString texto, QChar decimal, double& valor)
+{
+    texto = texto.trimmed();
+    if (texto.startsWith(QLatin1String("R$")))
+        texto = texto.mid(2).trimmed();
+    const QChar milhar = decimal == u',' ? u'.' : u',';
+    const qsizetype fimInteiro = texto.indexOf(decimal) < 0 ? texto.size() : texto.indexOf(decimal);
+    if (texto.indexOf(milhar, fimInteiro) >= 0)
+        return false;
+    QStringView inteiro = QStringView(texto).first(fimInteiro);
+    if (inteiro.startsWith(u'-') || inteiro.startsWith(u'+'))
+        inteiro = inteiro.sliced(1);
+    const auto grupos = inteiro.split(milhar);
+    for (qsizetype i = 1; i < grupos.size(); ++i) {
+        if (grupos[i].size() != 3 || grupos[0].isEmpty() || grupos[0].size() > 3)
+            return false;
+    }
+    QString comum = texto;
+    comum.remove(milhar);
+    comum.replace(decimal, u',');
+    return TryStrToFloat(comum, valor) && std::isfinite(valor);
+}
+
+} // namespace
+
+TImportacaoPrecos::TImportacaoPrecos(TProposta& proposta, const TPlanilhaLida& planilha)
+    : proposta_(proposta), planilha_(planilha)
+{
+    TDataSet& produtos = proposta_.mdProdutos;
+    produtos.CheckBrowseMode();
+    const TProdutosSemFiltro todos(proposta_);
+    const TField& lote = CampoDa(proposta_, ColunasPlanilha::kLote);
+    const TField& item = CampoDa(proposta_, ColunasPlanilha::kItem);
+    posicoes_.reserve(static_cast<size_t>(produtos.RecordCount()));
+    for (int posicao = 0; posicao < produtos.RecordCount(); ++posicao)
+        posicoes_.emplace(Chave(produtos.StoredValueAt(posicao, lote).toInt(), produtos.StoredValueAt(posicao, item).toInt()),
+                          posicao);
+    for (const TLinhaLida& linha : planilha_.linhas)
+        ConferirLinha(linha);
+}
+
+void TImportacaoPrecos::ConferirLinha(const TLinhaLida& linha)
+{
+    const TCelula& celulaLote = linha.celulas[ColunasPlanilha::kLote];
+    const TCelula& celulaItem = linha.celulas[ColunasPlanilha::kItem];
+    int lote = 0;
+    int item = 0;
+    const auto posicao = Numero(celulaLote, lote) && Numero(celulaItem, item) ? posicoes_.find(Chave(lote, item))
+                                                                              : posicoes_.end();
+    if (posicao == posicoes_.end()) {
+        semItem_.push_back({linha.numero, TextoDaChave(celulaLote), TextoDaChave(celulaItem)});
+        return;
+    }
+    const auto [visto, primeiro] = vistos_.emplace(Chave(lote, item), linha.numero);
+    if (!primeiro) {
+        recusados_.push_back({linha.numero, lote, item,
+                              QStringLiteral("O item já está na linha %1 da planilha.").arg(visto->second)});
+        return;
+    }
+
+    Alteracao alteracao{linha.numero, lote, item, false, {}};
+    bool muda = false;
+    for (size_t coluna = 0; coluna < kColunas.size(); ++coluna) {
+        if (!kColunas[coluna].Preenchida() || !planilha_.presente[coluna])
+            continue;
+        QVariant valor;
+        try {
+            valor = ValorDaCelula(posicao->second, static_cast<int>(coluna), linha.celulas[coluna],
+                                  alteracao.acimaDoMaximo);
+        } catch (const Exception& erro) {
+            recusados_.push_back({linha.numero, lote, item, erro.Message()});
+            return;
+        }
+        muda = muda || !Igual(posicao->second, static_cast<int>(coluna), valor);
+        alteracao.valores.emplace_back(static_cast<int>(coluna), std::move(valor));
+    }
+    if (!muda) {
+        ++inalterados_;
+        return;
+    }
+    acimaDoMaximo_ += alteracao.acimaDoMaximo ? 1 : 0;
+    alteracoes_.push_back(std::move(alteracao));
+}
+
+QVariant TImportacaoPrecos::ValorDaCelula(int posicao, int coluna, const TCelula& celula, bool& acimaDoMaximo) const
+{
+    if (coluna != ColunasPlanilha::kPrecoUnitario)
+        return Texto(coluna, celula);
+    if (celula.Vazia())
+        return QVariant();
+    const double preco = Preco(celula);
+    TDataSet& produtos = proposta_.mdProdutos;
+    switch (proposta_.ConferirPreco(produtos.StoredValueAt(posicao, CampoDa(proposta_, ColunasPlanilha::kQuantidade)).toDouble(),
+                                    preco,
+                                    produtos.StoredValueAt(posicao, CampoDa(proposta_, ColunasPlanilha::kPrecoMaximo)))) {
+    case TConferenciaPreco::Aceito:
+        break;
+    case TConferenciaPreco::GrandeDemais:
+        throw Exception(TProposta::kPrecoGrandeDemais);
+    case TConferenciaPreco::AcimaDoMaximo:
+        throw Exception(TProposta::kPrecoAcimaDoMaximo);
+    case TConferenciaPreco::AcimaDoMaximoPermitido:
+        acimaDoMaximo = true;
+        break;
+    }
+    return preco;
+}
+
+QVariant TImportacaoPrecos::Texto(int coluna, const TCelula& celula) const
+{
+    const QString texto = celula.Vazia() ? QString()
+                          : celula.tipo == TCelula::Tipo::Numero ? FloatToStr(celula.numero)
+                                                                 : celula.texto;
+    const TField& campo = CampoDa(proposta_, coluna);
+    if (texto.size() > campo.Size())
+        throw Exception(QStringLiteral("\"%1\" tem %2 caracteres; cabem %3.")
+                            .arg(campo.DisplayLabel())
+                            .arg(texto.size())
+                            .arg(campo.Size()));
+    ConferirTextoGravavel(texto, campo.DisplayLabel(), TProposta::EscapesDoItem(campo.FieldName()));
+    return texto.isEmpty() ? QVariant() : QVariant(texto);
+}
+
+double TImportacaoPrecos::Preco(const TCelula& celula) const
+{
+    double preco = celula.numero;
+    if (celula.tipo == TCelula::Tipo::Texto && !NumeroEmTexto(celula.texto, planilha_.separadorDecimal, preco))
+        throw Exception(QStringLiteral("O Preço Unitário \"%1\" não é um número.").arg(celula.texto.trimmed()));
+    // A spreadsheet may compute a price below zero; no typing gives one.
+    if (preco < 0)
+        throw Exception(QStringLiteral("O Preço Unitário não pode ser negativo."));
+    return preco;
+}
+
+bool TImportacaoPrecos::Igual(int posicao, int coluna, const QVariant& valor) const
+{
+    const QVariant& atual = proposta_.mdProdutos.StoredValueAt(posicao, CampoDa(proposta_, coluna));
+    if (coluna == ColunasPlanilha::kPrecoUnitario)
+        return atual.isNull() ? valor.isNull() : !valor.isNull() && atual.toDouble() == valor.toDouble();
+    return atual.toString() == valor.toString();
+}
+
+QString TImportacaoPrecos::PerguntaAcimaDoMaximo() const
+{
+    return QStringLiteral("Em %1 item(ns) da planilha o Preço Unitário é maior que o Preço Un.Máx.\n"
+                          "Confirma esses preços?")
+        .arg(acimaDoMaximo_);
+}
+
+void TImportacaoPrecos::RecusarAcimaDoMaximo()
+{
+    std::vector<Alteracao> aceitas;
+    for (Alteracao& alteracao : alteracoes_) {
+        if (alteracao.acimaDoMaximo)
+            recusados_.push_back({alteracao.linha, alteracao.lote, alteracao.item,
+                                  QStringLiteral("O Preço Unitário maior que o Preço Un.Máx. não foi confirmado.")});
+        else
+            aceitas.push_back(std::move(alteracao));
+    }
+    alteracoes_ = std::move(aceitas);
+    acimaDoMaximo_ = 0;
+}
+
+void TImportacaoPrecos::Aplicar()
+{
+    if (alteracoes_.empty())
+        return;
+    TDataSet& produtos = proposta_.mdProdutos;
+    produtos.CheckBrowseMode();
+    const TBookmark atual = produtos.GetBookmark();
+    {
+        const TValoresConferidos conferidos(proposta_);
+        const TProdutosSemFiltro todos(proposta_);
+        for (const Alteracao& alteracao : alteracoes_) {
+            produtos.SetRecNo(posicoes_.at(Chave(alteracao.lote, alteracao.item)) + 1);
+            produtos.Edit();
+            for (const auto& [coluna, valor] : alteracao.valores)
+                produtos.FieldByName(kColunas[static_cast<size_t>(coluna)].Campo()).SetValue(valor);
+            produtos.Post();
+        }
+    }
+    if (produtos.BookmarkValid(atual))
+        produtos.GotoBookmark(atual);
+    alteracoes_.clear();
+}
+
+QString TImportacaoPrecos::Resumo() const
+{
+    QString resumo = QStringLiteral("Itens a alterar: %1\nItens sem alteração: %2\nItens recusados: %3\n")
+                         .arg(AAlterar())
+                         .arg(inalterados_)
+                         .arg(recusados_.size());
+    for (const TRecusaPlanilha& recusa : recusados_)
+        resumo += QStringLiteral("  Lote %1, item %2 (linha %3): %4\n")
+                      .arg(FormatFloat(QStringLiteral("000"), recusa.lote), FormatFloat(QStringLiteral("000"), recusa.item))
+                      .arg(recusa.linha)
+                      .arg(recusa.motivo);
+    resumo += QStringLiteral("Linhas que não correspondem a nenhum item: %1\n").arg(semItem_.size());
+    for (const TLinhaSemItem& linha : semItem_)
+        resumo += QStringLiteral("  Linha %1: lote \"%2\", item \"%3\"\n").arg(linha.linha).arg(linha.lote, linha.item);
+    return resumo;
+}

@@ -1,0 +1,157 @@
+#include "TLeitorPlanilha.h"
+
+#include "Cp1252.h"
+#include "Errors.h"
+
+#include <QStringDecoder>
+
+using ColunasPlanilha::kColunas;
+
+namespace {
+
+QString Decodificar(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.sliced(3));
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(QStringDecoder::Utf16, QStringDecoder::Flag::ConvertInitialBom);
+        return utf16.decode(bytes);
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString texto = utf8.decode(bytes);
+    // Without a mark, what is not valid UTF-8 is taken as Windows-1252,
+    // as Excel in Portuguese saves a CSV file.
+    return utf8.hasError() ? Cp1252::Decode(bytes) : texto;
+}
+
+// Splits the text into records of values: quoted values may hold the
+// separator, quotes (doubled) and line breaks.
+class TRegistrosCsv {
+public:
+    TRegistrosCsv(const QString& texto, QChar separador) : texto_(texto), separador_(separador) {}
+
+    // The next record's values; false at the end of the text.
+    bool Proximo(std::vector<std::pair<int, TCelula>>& valores)
+    {
+        valores.clear();
+        if (pos_ >= texto_.size())
+            return false;
+        QString valor;
+        bool citado = false;
+        bool temValor = false;
+        const auto fecharValor = [&] {
+            if (!valor.isEmpty() || citado) {
+                TCelula celula;
+                celula.tipo = TCelula::Tipo::Texto;
+                celula.texto = valor;
+                valores.emplace_back(coluna_, std::move(celula));
+            }
+            valor.clear();
+            citado = false;
+            temValor = false;
+            ++coluna_;
+        };
+        coluna_ = 0;
+        while (pos_ < texto_.size()) {
+            const QChar c = texto_[pos_++];
+            if (c == u'"' && !temValor) {
+                citado = true;
+                temValor = true;
+                LerCitado(valor);
+            } else if (c == separador_) {
+                fecharValor();
+            } else if (c == u'\r' || c == u'\n') {
+                if (c == u'\r' && pos_ < texto_.size() && texto_[pos_] == u'\n')
+                    ++pos_;
+                break;
+            } else {
+                valor += c;
+                temValor = true;
+            }
+        }
+        fecharValor();
+        return true;
+    }
+
+private:
+    void LerCitado(QString& valor)
+    {
+        while (pos_ < texto_.size()) {
+            const QChar c = texto_[pos_++];
+            if (c != u'"') {
+                valor += c;
+            } else if (pos_ < texto_.size() && texto_[pos_] == u'"') {
+                valor += c;
+                ++pos_;
+            } else {
+                return;
+            }
+        }
+    }
+
+    const QString& texto_;
+    const QChar separador_;
+    qsizetype pos_ = 0;
+    int coluna_ = 0;
+};
+
+TPlanilhaLida Montar(const QString& texto, QChar separador, bool soAteOsTitulos)
+{
+    TMontagemPlanilha montagem;
+    TRegistrosCsv registros(texto, separador);
+    std::vector<std::pair<int, TCelula>> valores;
+    for (int numero = 1; registros.Proximo(valores); ++numero) {
+        montagem.Linha(numero, valores);
+        if (soAteOsTitulos && (montagem.TitulosEncontrados() || numero >= TMontagemPlanilha::kLinhasAteOsTitulos))
+            break;
+    }
+    return montagem.Concluir();
+}
+
+// The separator that splits the row of titles into our columns.
+QChar Separador(const QString& texto)
+{
+    for (const QChar separador : {u';', u'\t', u','}) {
+        try {
+            Montar(texto, separador, true);
+            return separador;
+        } catch (const Exception&) {
+        }
+    }
+    return u';';
+}
+
+// Which mark of the two the file's numbers use for decimals: a comma when a
+// number has a comma and no point after it, a point when it has a point
+// after any comma, unless three digits follow it alone ("1.500" is one
+// thousand and five hundred in Portuguese). Most numbers decide; a tie is a
+// comma.
+QChar SeparadorDecimal(const TPlanilhaLida& planilha)
+{
+    int virgulas = 0;
+    int pontos = 0;
+    for (const TLinhaLida& linha : planilha.linhas) {
+        for (size_t coluna = 0; coluna < kColunas.size(); ++coluna) {
+            if (kColunas[coluna].tipo != TColunaPlanilha::Tipo::Numero)
+                continue;
+            const QString& texto = linha.celulas[coluna].texto;
+            const qsizetype virgula = texto.lastIndexOf(u',');
+            const qsizetype ponto = texto.lastIndexOf(u'.');
+            if (virgula > ponto)
+                ++virgulas;
+            else if (ponto > virgula && (virgula >= 0 || texto.size() - ponto - 1 != 3))
+                ++pontos;
+        }
+    }
+    return pontos > virgulas ? u'.' : u',';
+}
+
+} // namespace
+
+TPlanilhaLida LerPlanilhaCsv(const QByteArray& conteudo)
+{
+    const QString texto = Decodificar(conteudo);
+    TPlanilhaLida planilha = Montar(texto, Separador(texto), false);
+    planilha.separadorDecimal = SeparadorDecimal(planilha);
+    return planilha;
+}

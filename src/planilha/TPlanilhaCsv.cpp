@@ -1,0 +1,70 @@
+#include "TExportacaoPlanilha.h"
+
+#include "Conversions.h"
+#include "RoundTo.h"
+#include "TItensPlanilha.h"
+
+using ColunasPlanilha::kColunas;
+using Tipo = TColunaPlanilha::Tipo;
+
+namespace {
+
+void AcrescentarTexto(QByteArray& csv, const QString& texto)
+{
+    const bool aspas = texto.contains(QLatin1Char(';')) || texto.contains(QLatin1Char('"'))
+                       || texto.contains(QLatin1Char('\n')) || texto.contains(QLatin1Char('\r'));
+    if (!aspas) {
+        csv += texto.toUtf8();
+        return;
+    }
+    QString citado = texto;
+    citado.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    csv += '"';
+    csv += citado.toUtf8();
+    csv += '"';
+}
+
+// Up to four decimals as the program shows them; a value with more keeps
+// every digit, so that reading the file back changes nothing.
+QString Numero(double valor)
+{
+    if (Round_To(valor, 4) == valor)
+        return FormatFloat(QStringLiteral("0.00##"), valor);
+    return FloatToStr(valor);
+}
+
+} // namespace
+
+QByteArray PlanilhaCsv(const TItensPlanilha& itens)
+{
+    QByteArray csv("\xEF\xBB\xBF");
+    csv.reserve(static_cast<qsizetype>(itens.Quantidade()) * 256);
+    for (size_t coluna = 0; coluna < kColunas.size(); ++coluna) {
+        if (coluna > 0)
+            csv += ';';
+        AcrescentarTexto(csv, kColunas[coluna].Titulo());
+    }
+    csv += "\r\n";
+    for (int linha = 0; linha < itens.Quantidade(); ++linha) {
+        for (size_t coluna = 0; coluna < kColunas.size(); ++coluna) {
+            if (coluna > 0)
+                csv += ';';
+            const QVariant valor = itens.Valor(linha, static_cast<int>(coluna));
+            if (valor.isNull())
+                continue;
+            switch (kColunas[coluna].tipo) {
+            case Tipo::Codigo:
+                csv += FormatFloat(QStringLiteral("000"), valor.toDouble()).toLatin1();
+                break;
+            case Tipo::Numero:
+                csv += Numero(valor.toDouble()).toLatin1();
+                break;
+            case Tipo::Texto:
+                AcrescentarTexto(csv, valor.toString());
+                break;
+            }
+        }
+        csv += "\r\n";
+    }
+    return csv;
+}
