@@ -195,7 +195,8 @@ TPesquisaItens::Resultado TPesquisaItens::Pesquisar(const QString& texto, int li
         const std::string_view fixo(fixo_.data() + inicio_[i], inicio_[i + 1] - inicio_[i]);
         const std::string_view editavel(editavel_[i]);
         const bool achou = std::all_of(palavras.begin(), palavras.end(), [&](const std::string& palavra) {
-            return Contem(fixo, palavra) || Contem(editavel, palavra);
+            // Brand and model first: short, and where a word is often found.
+            return Contem(editavel, palavra) || Contem(fixo, palavra);
         });
         if (!achou)
             continue;
