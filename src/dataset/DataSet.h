@@ -89,6 +89,8 @@ public:
     bool Locate(const QString& fieldName, const QVariant& value, unsigned options = 0);
 
     TBookmark GetBookmark() const;
+    // The bookmark of the visible row at a position, without moving there.
+    TBookmark BookmarkAt(int position) const { return {Visible()[static_cast<size_t>(position)], epoch_}; }
     bool BookmarkValid(const TBookmark& bookmark) const;
     // Raises EDatabaseError when the row is gone or filtered out.
     void GotoBookmark(const TBookmark& bookmark);

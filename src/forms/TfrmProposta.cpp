@@ -12,6 +12,7 @@
 #include "TGrade.h"
 #include "TfrmDetalheProduto.h"
 #include "TfrmFornecedor.h"
+#include "TfrmPesquisaItens.h"
 #include "Versao.h"
 
 #include <QAction>
@@ -29,12 +30,16 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
 #include <utility>
 
 TfrmProposta* frmProposta = nullptr;
@@ -73,6 +78,13 @@ const ColunaProduto kColunasProduto[] = {
 };
 constexpr int kColunasProdutoVisiveis = 11;
 constexpr int kLarguraMinimaNome = 130;
+
+int ColunaDoCampo(const char* campo)
+{
+    const auto coluna = std::find_if(std::begin(kColunasProduto), std::end(kColunasProduto),
+                                     [campo](const ColunaProduto& c) { return qstrcmp(c.campo, campo) == 0; });
+    return static_cast<int>(coluna - std::begin(kColunasProduto));
+}
 
 QIcon IconeReticencias()
 {
@@ -147,6 +159,11 @@ TfrmProposta::TfrmProposta(const QString& arquivoInicial, QWidget* parent)
     proposta.dsHeader.AddLink(this);
     proposta.OnAlteradaChange = [this](bool alterada) { btnGravar->setEnabled(alterada); };
     proposta.OnTotalLote = [this](const QString& total) { sbTotalizadorPanels[2]->setText(total); };
+    proposta.OnItensCotados = [this](const QString& texto) { lblItensCotados->setText(texto); };
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, this,
+            &TfrmProposta::PesquisarItens);
+    connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, this,
+            &TfrmProposta::IrParaProximoSemPreco);
     saidaDaGrade_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* depois) {
         const auto naGrade = [this](QWidget* w) { return w && (w == grdProduto || grdProduto->isAncestorOf(w)); };
         if (naGrade(depois))
@@ -165,6 +182,7 @@ TfrmProposta::~TfrmProposta()
     disconnect(saidaDaGrade_);
     proposta.OnAlteradaChange = nullptr;
     proposta.OnTotalLote = nullptr;
+    proposta.OnItensCotados = nullptr;
     proposta.dsHeader.RemoveLink(this);
     // The grids' models watch the proposal's tables: they go first.
     delete pgProposta;
@@ -314,6 +332,9 @@ void TfrmProposta::CriarPaginas()
                            Painel(sbTotalizador, QStringLiteral("Preço Total do Lote:"), 110, Qt::AlignLeft),
                            Painel(sbTotalizador, QString(), 90, Qt::AlignRight),
                            Painel(sbTotalizador, QString(), 20, Qt::AlignLeft)};
+    lblItensCotados = new QLabel;
+    lblItensCotados->setObjectName(QStringLiteral("lblItensCotados"));
+    sbTotalizador->addPermanentWidget(lblItensCotados);
     auto* paginaProduto = new QVBoxLayout(tsProduto);
     paginaProduto->addWidget(grdProduto);
     paginaProduto->addWidget(sbTotalizador);
@@ -505,4 +526,51 @@ void TfrmProposta::grdProdutoExit()
 void TfrmProposta::DataEvent(TDataEvent, TField*)
 {
     lblNumeroLicitacao->setText(proposta.RotuloNumeroLicitacao());
+}
+
+void TfrmProposta::PesquisarItens()
+{
+    if (!proposta.Carregada() || !ConcluirEdicaoDoItem())
+        return;
+    TfrmPesquisaItens pesquisa(proposta.pesquisaItens, this);
+    if (pesquisa.exec() == QDialog::Accepted)
+        IrParaItem(pesquisa.ItemEscolhido());
+}
+
+void TfrmProposta::IrParaProximoSemPreco()
+{
+    if (!proposta.Carregada() || !ConcluirEdicaoDoItem())
+        return;
+    const std::optional<int> item = proposta.ProximoItemSemPreco();
+    if (!item) {
+        MsgAviso(QStringLiteral("Todos os itens têm preço."));
+        return;
+    }
+    IrParaItem(*item);
+}
+
+bool TfrmProposta::ConcluirEdicaoDoItem()
+{
+    // The editor gives its text to the cell it was opened on when it loses
+    // the focus, before another item or lot takes that row of the grid.
+    if (grdProduto->indexWidget(grdProduto->currentIndex()))
+        grdProduto->setFocus();
+    return grdProdutoModel_->PostPending();
+}
+
+void TfrmProposta::IrParaItem(int indice)
+{
+    const TPesquisaItens::Item& item = proposta.pesquisaItens[indice];
+    if (!proposta.mdLotes.Locate(QStringLiteral("CODLOTE"), item.lote))
+        return;
+    // As a double click on the lot; on the items page already, the page
+    // shows the other lot's items as it does when it opens.
+    if (pgProposta->currentWidget() == tsProduto)
+        tsProdutoShow();
+    else
+        grdLoteDBTableViewDblClick();
+    proposta.mdProdutos.GotoBookmark(item.linha);
+    static const int colunaPreco = ColunaDoCampo("PRECOUNITARIO");
+    grdProduto->setCurrentIndex(grdProdutoModel_->index(proposta.mdProdutos.CurrentPosition(), colunaPreco));
+    grdProduto->setFocus();
 }

@@ -58,6 +58,7 @@ public:
     QTableView* grdProduto;
     QStatusBar* sbTotalizador;
     std::array<QLabel*, 4> sbTotalizadorPanels;
+    QLabel* lblItensCotados;
 
     QPushButton* btnFornecedor;
     QPushButton* btnGravar;
@@ -79,6 +80,10 @@ public:
     void grdProdutoDBTableViewCellDblClick();
     void grdProdutoExit();
     void StatusBarResize();
+    // Ctrl+F: finds an item of any lot and goes to it.
+    void PesquisarItens();
+    // F3: goes to the next item without a price.
+    void IrParaProximoSemPreco();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -93,6 +98,12 @@ private:
     void pgPropostaChange(int index);
     // The procurement-number label follows the current header record.
     void DataEvent(TDataEvent event, TField* field) override;
+    // Gives the text of an open cell editor to its item and posts it; false
+    // when the item was refused.
+    bool ConcluirEdicaoDoItem();
+    // Shows the item (an index of proposta.pesquisaItens) in its lot's items
+    // page, with its price cell current.
+    void IrParaItem(int indice);
 
     QString arquivoInicial_;
     // Declared after the document, so they let go of its data source first.

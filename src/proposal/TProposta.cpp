@@ -12,12 +12,14 @@
 #include "TvoGravacaoSegura.h"
 #include "TvoTextFile.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 const QString kFormatoPreco = QStringLiteral("#,###,##0.00##");
 const QString kFormatoTotal = QStringLiteral("###,##0.00");
+const QString kFormatoQuantidade = QStringLiteral("#,##0");
 
 QString NomeTipoLicitacao(int codigo)
 {
@@ -185,8 +187,10 @@ void TProposta::CriarProdutos()
     };
     mdProdutos.BeforeDelete = [](TDataSet&) { Abort(); };
     mdProdutos.AfterPost = [this](TDataSet&) {
-        // While loading or taking checked values, the lot total is summed
-        // once at the end.
+        // While loading, the search and the lot totals are made once at the
+        // end; values taken together sum the lot total once, at their end.
+        if (!carregando)
+            pesquisaItens.AtualizarItem(mdProdutos);
         if (RegrasDeDigitacao())
             AtualizarTotalLote();
         SetAlterada(true);
@@ -197,8 +201,14 @@ void TProposta::CriarProdutos()
                                   t.FieldByName(QStringLiteral("PRECOUNITARIO")).AsFloat()));
     };
 
-    for (const char* nome : {"MARCA", "MODELO", "PRECOUNITARIO", "REGISTROANVISA", "CNPJFABRICANTE"})
+    for (const char* nome : {"MARCA", "MODELO", "REGISTROANVISA", "CNPJFABRICANTE"})
         mdProdutos.FieldByName(QString::fromUtf8(nome)).OnChange = [this](TField&) { SetAlterada(true); };
+    // The priced count follows the price as soon as it is typed.
+    mdProdutos.FieldByName(QStringLiteral("PRECOUNITARIO")).OnChange = [this](TField&) {
+        SetAlterada(true);
+        if (RegrasDeDigitacao() && OnItensCotados)
+            OnItensCotados(TextoItensCotados());
+    };
 
     // What the loader reads came from a line of the file already.
     for (const char* nome : {"MARCA", "MODELO", "REGISTROANVISA", "CNPJFABRICANTE"}) {
@@ -357,7 +367,37 @@ double TProposta::AtualizarTotalLote()
     const double total = soma.Valor();
     if (OnTotalLote)
         OnTotalLote(FormatFloat(kFormatoTotal, total));
+    if (OnItensCotados)
+        OnItensCotados(TextoItensCotados());
     return total;
+}
+
+QString TProposta::TextoItensCotados()
+{
+    if (loteAtual_->IsNull())
+        return QString();
+    const int lote = loteAtual_->AsInteger();
+    TPesquisaItens::Contagem contagem = pesquisaItens.ContagemDoLote(lote);
+    if (mdProdutos.State() == TDataSetState::dsEdit) {
+        const int indice = pesquisaItens.Indice(mdProdutos.GetBookmark());
+        if (indice >= 0 && pesquisaItens[indice].lote == lote) {
+            const bool cotado = TPesquisaItens::Cotado(mdProdutos.FieldByName(QStringLiteral("PRECOUNITARIO")).AsFloat());
+            contagem.cotados += (cotado ? 1 : 0) - (pesquisaItens[indice].cotado ? 1 : 0);
+        }
+    }
+    return QStringLiteral("%1 de %2 %3")
+        .arg(FormatFloat(kFormatoQuantidade, contagem.cotados), FormatFloat(kFormatoQuantidade, contagem.itens),
+             contagem.itens == 1 ? QStringLiteral("item cotado") : QStringLiteral("itens cotados"));
+}
+
+std::optional<int> TProposta::ProximoItemSemPreco()
+{
+    int depois = -1;
+    if (paginaProdutosAtiva && mdProdutos.CurrentPosition() >= 0)
+        depois = pesquisaItens.Indice(mdProdutos.GetBookmark());
+    else if (!loteAtual_->IsNull())
+        depois = std::max(pesquisaItens.PrimeiroDoLote(loteAtual_->AsInteger()), 0) - 1;
+    return pesquisaItens.ProximoSemPreco(depois);
 }
 
 void TProposta::CalcularPrecosMaximosLotes()
@@ -389,6 +429,7 @@ void TProposta::Esvaziar()
     }
     fornecedor.Esvaziar();
     precoMaximoLote_.clear();
+    pesquisaItens.Esvaziar();
 }
 
 bool TProposta::LerArquivoProposta(const QString& fileName)
@@ -404,6 +445,8 @@ bool TProposta::LerArquivoProposta(const QString& fileName)
         TLeitorProposta(*this).Ler(arquivo);
 
         CalcularPrecosMaximosLotes();
+        // Still every item of every lot.
+        pesquisaItens.Construir(mdProdutos, mdLotes);
         calcularTotaisLotes = true;
         mdLotes.First();
         mdLotes.RefreshCalculatedFields();

@@ -3,6 +3,7 @@
 #include "DataSet.h"
 #include "DataSource.h"
 #include "TCadastroFornecedor.h"
+#include "TPesquisaItens.h"
 #include "TSomaEmCentavos.h"
 #include "TextoGravavel.h"
 #include "TypedList.h"
@@ -82,6 +83,8 @@ public:
 
     TCadastroFornecedor fornecedor;
     TypedList<TvoLoteSemPreco> lotesSemPreco;
+    // The items of every lot as the user finds them; follows every posted item.
+    TPesquisaItens pesquisaItens;
 
     // Unsaved changes: what the save button shows.
     bool Alterada() const { return alterada_; }
@@ -108,6 +111,16 @@ public:
     // The proposed total of the current lot; also handed to OnTotalLote.
     double AtualizarTotalLote();
     std::function<void(const QString&)> OnTotalLote;
+    // "12 de 15 itens cotados" for the current lot, counting a price typed
+    // and not yet posted; empty without a lot. Handed to OnItensCotados with
+    // the lot total and whenever a price is typed.
+    QString TextoItensCotados();
+    std::function<void(const QString&)> OnItensCotados;
+    // The next item without a price (an index of pesquisaItens): after the
+    // current item when the items page shows, from the current lot's first
+    // item otherwise; after the last item the first one follows. None when
+    // every item has a price.
+    std::optional<int> ProximoItemSemPreco();
     bool PermiteUltrapassarPrecoMax() const;
     TConferenciaPreco ConferirPreco(double quantidade, double preco, const QVariant& precoMaximo) const;
     static const QString kPrecoGrandeDemais;

@@ -1,6 +1,7 @@
 #include "TCampoLookup.h"
 
 #include "GravarPelaTela.h"
+#include "SemAcentos.h"
 
 
 #include <QCompleter>
@@ -12,19 +13,6 @@ namespace {
 
 // The item text as the search compares it.
 constexpr int kSearchRole = Qt::UserRole + 1;
-
-// Folds letter case and drops the accents, which decompose into marks.
-QString SemAcentos(const QString& texto)
-{
-    const QString decomposto = texto.normalized(QString::NormalizationForm_D);
-    QString resultado;
-    resultado.reserve(decomposto.size());
-    for (const QChar c : decomposto) {
-        if (c.category() != QChar::Mark_NonSpacing)
-            resultado += c;
-    }
-    return resultado.toCaseFolded();
-}
 
 // QCompleter matches the typed text, as splitPath returns it, against each
 // item's completion role: both without accents, so "sao pa" reaches
