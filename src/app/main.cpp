@@ -5,12 +5,17 @@
 #include "TovQRPreviewInterface.h"
 #include "TfrmProposta.h"
 
+#include <QIcon>
+
 #include <memory>
 
 int main(int argc, char* argv[])
 {
     TApplication application(argc, argv);
     CarregarTraducoesQt(application);
+    // Tells the desktop which entry (and so which icon) the windows belong to.
+    TApplication::setDesktopFileName(QStringLiteral("proposta"));
+    TApplication::setWindowIcon(QIcon(QStringLiteral(":/proposta.svg")));
     MessageBoxInteraction caixasDeMensagem;
     InstallInteractionHandler(&caixasDeMensagem);
     // Every report preview opens in the program's own window.
