@@ -355,6 +355,44 @@ TEST(ProposalCli, ExportTakesTheFormatFromTheExtensionOrTheOptionAndSavedReports
         EXPECT_EQ(Cli(uso).exitCode, 2) << uso.join(u' ').toStdString();
 }
 
+TEST(ProposalCli, SpreadsheetImportPrintsTheSummaryAndSavesOnlyWhenNoRowIsRefused)
+{
+    BidFiles files;
+    const QString licitacao = files.Write(QStringLiteral("licitacao.ovl"), LinhasCompletas());
+    const QString exportada = files.Path(QStringLiteral("itens.xlsx"));
+    ASSERT_EQ(Cli({QStringLiteral("planilha"), QStringLiteral("exportar"), licitacao, exportada}).exitCode, 0);
+    const QByteArray antes = BidFiles::Read(licitacao);
+
+    const QString recusada = files.WriteBytes(QStringLiteral("recusada.csv"),
+                                              "Lote;Item;Pre\xC3\xA7o unit\xC3\xA1rio\r\n1;1;1,10\r\n1;2;9,99\r\n");
+    const CliRun recusa = Cli({QStringLiteral("planilha"), QStringLiteral("importar"), licitacao, recusada,
+                               QStringLiteral("--gravar")});
+    EXPECT_EQ(recusa.exitCode, 1);
+    EXPECT_EQ(recusa.out, QStringLiteral("Itens a alterar: 1\nItens sem alteração: 0\nItens recusados: 1\n"
+                                         "  Lote 001, item 002 (linha 3): O Preço Unitário não pode ser maior que o "
+                                         "Preço Un.Máx.\nLinhas que não correspondem a nenhum item: 0\n"));
+    EXPECT_EQ(BidFiles::Read(licitacao), antes);
+
+    const QString aceita = files.WriteBytes(QStringLiteral("aceita.csv"),
+                                            "Lote;Item;Pre\xC3\xA7o unit\xC3\xA1rio\r\n1;1;1,10\r\n");
+    const QStringList importar{QStringLiteral("planilha"), QStringLiteral("importar"), licitacao, aceita};
+    EXPECT_EQ(Cli(importar).exitCode, 0);
+    EXPECT_EQ(BidFiles::Read(licitacao), antes);
+    const CliRun gravada = Cli(importar + QStringList{QStringLiteral("--gravar")});
+    EXPECT_EQ(gravada.exitCode, 0) << gravada.err.toStdString();
+    EXPECT_TRUE(Cli({QStringLiteral("info"), licitacao})
+                    .out.contains(QStringLiteral("001  MATERIAL DE EXPEDIENTE  máximo 1.050,00  proposto 550,00")));
+
+    EXPECT_EQ(Cli({QStringLiteral("planilha"), QStringLiteral("importar"), licitacao, files.Path(QStringLiteral("nenhuma.csv"))})
+                  .exitCode,
+              2);
+    for (const QStringList& uso : {QStringList{QStringLiteral("planilha"), QStringLiteral("exportar"), licitacao},
+                                   QStringList{QStringLiteral("planilha"), QStringLiteral("copiar"), licitacao, aceita},
+                                   QStringList{QStringLiteral("planilha"), QStringLiteral("exportar"), licitacao,
+                                               exportada, QStringLiteral("--gravar")}})
+        EXPECT_EQ(Cli(uso).exitCode, 2) << uso.join(u' ').toStdString();
+}
+
 } // namespace
 
 namespace {
