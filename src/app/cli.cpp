@@ -9,6 +9,7 @@
 #include "TExportacaoProposta.h"
 #include "TLeitorQrp.h"
 #include "TImpressao.h"
+#include "TCopiaFornecedor.h"
 #include "TRegistroExportadores.h"
 #include "TrelPropos.h"
 #include "TProposta.h"
@@ -41,6 +42,9 @@ const char* const kUso =
     "                                             exporta um relatório salvo\n"
     "  proposta-cli imprimir ARQUIVO [--impressora NOME] [--somente-cotados]\n"
     "                                             imprime a proposta na impressora padrão ou em NOME\n"
+    "  proposta-cli fornecedor copiar ORIGEM ARQUIVO [--gravar]\n"
+    "                                             copia o fornecedor e os sócios de ORIGEM para ARQUIVO\n"
+    "                                             (e grava ARQUIVO)\n"
     "Formatos: qrp (relatório salvo), txt, csv, pdf, qrx, htm, xls, rtf, wmf.\n"
     "Saída: 0 sucesso; 1 uma conferência impediu a gravação, a saída não pôde ser gravada\n"
     "ou a impressão não pôde ser feita;\n"
@@ -261,6 +265,38 @@ int ExportarRelatorioSalvo(const QString& arquivo, const Saida& saida)
     return kOk;
 }
 
+// fornecedor copiar ORIGEM ARQUIVO [--gravar]: ARQUIVO's proposal with the
+// supplier and partners of ORIGEM, saved (with every check) only when asked.
+int CopiarFornecedor(QStringList argumentos)
+{
+    const bool gravar = argumentos.removeAll(QStringLiteral("--gravar")) > 0;
+    if (argumentos.size() != 3 || argumentos.first() != QLatin1String("copiar"))
+        return Uso();
+    const QString& origem = argumentos[1];
+    const QString& arquivo = argumentos[2];
+    // Left to the system at exit, as the other commands leave theirs.
+    static TProposta* const documento = new TProposta;
+    TProposta& proposta = *documento;
+    if (!proposta.LerArquivoProposta(arquivo))
+        return kErro;
+    try {
+        const TCopiaFornecedor copia(origem);
+        copia.CopiarPara(proposta.fornecedor);
+        Imprimir(QStringLiteral("Copiado de %1:\n%2\n").arg(origem, copia.Resumo()));
+    } catch (const Exception& erro) {
+        ImprimirErro(erro);
+        return kErro;
+    }
+    TDataSet& socios = proposta.fornecedor.mdQuadroSocietario;
+    for (int posicao = 0; posicao < socios.RecordCount(); ++posicao)
+        Imprimir(QStringLiteral("  %1 - %2\n")
+                     .arg(socios.DisplayTextAt(posicao, socios.FieldByName(QStringLiteral("CNPJFORMATADO"))),
+                          socios.DisplayTextAt(posicao, socios.FieldByName(QStringLiteral("NOME")))));
+    if (!gravar)
+        return kOk;
+    return proposta.Gravar(arquivo) ? kOk : kRecusada;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -276,6 +312,8 @@ int main(int argc, char* argv[])
     InstallInteractionHandler(&console);
 
     QStringList argumentos = QCoreApplication::arguments().mid(1);
+    if (!argumentos.isEmpty() && argumentos.first() == QLatin1String("fornecedor"))
+        return CopiarFornecedor(argumentos.mid(1));
     if (argumentos.size() < 2)
         return Uso();
     const QString comando = argumentos.takeFirst();
