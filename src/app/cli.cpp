@@ -12,6 +12,7 @@
 #include "TLeitorPlanilha.h"
 #include "TLeitorQrp.h"
 #include "TImpressao.h"
+#include "TCopiaFornecedor.h"
 #include "TRegistroExportadores.h"
 #include "TrelPropos.h"
 #include "TProposta.h"
@@ -49,6 +50,9 @@ const char* const kUso =
     "  proposta-cli planilha importar ARQUIVO PLANILHA [--gravar] [--aceitar-acima-do-maximo]\n"
     "                                             confere os preços da planilha e mostra o resumo;\n"
     "                                             com --gravar, passa-os à proposta e a grava\n"
+    "  proposta-cli fornecedor copiar ORIGEM ARQUIVO [--gravar]\n"
+    "                                             copia o fornecedor e os sócios de ORIGEM para ARQUIVO\n"
+    "                                             (e grava ARQUIVO)\n"
     "Formatos: qrp (relatório salvo), txt, csv, pdf, qrx, htm, xls, rtf, wmf.\n"
     "Saída: 0 sucesso; 1 uma conferência impediu a gravação, a saída não pôde ser gravada\n"
     "ou a impressão não pôde ser feita;\n"
@@ -280,6 +284,38 @@ int GravarPlanilha(TProposta& proposta, const QString& saida)
     return kOk;
 }
 
+// fornecedor copiar ORIGEM ARQUIVO [--gravar]: ARQUIVO's proposal with the
+// supplier and partners of ORIGEM, saved (with every check) only when asked.
+int CopiarFornecedor(QStringList argumentos)
+{
+    const bool gravar = argumentos.removeAll(QStringLiteral("--gravar")) > 0;
+    if (argumentos.size() != 3 || argumentos.first() != QLatin1String("copiar"))
+        return Uso();
+    const QString& origem = argumentos[1];
+    const QString& arquivo = argumentos[2];
+    // Left to the system at exit, as the other commands leave theirs.
+    static TProposta* const documento = new TProposta;
+    TProposta& proposta = *documento;
+    if (!proposta.LerArquivoProposta(arquivo))
+        return kErro;
+    try {
+        const TCopiaFornecedor copia(origem);
+        copia.CopiarPara(proposta.fornecedor);
+        Imprimir(QStringLiteral("Copiado de %1:\n%2\n").arg(origem, copia.Resumo()));
+    } catch (const Exception& erro) {
+        ImprimirErro(erro);
+        return kErro;
+    }
+    TDataSet& socios = proposta.fornecedor.mdQuadroSocietario;
+    for (int posicao = 0; posicao < socios.RecordCount(); ++posicao)
+        Imprimir(QStringLiteral("  %1 - %2\n")
+                     .arg(socios.DisplayTextAt(posicao, socios.FieldByName(QStringLiteral("CNPJFORMATADO"))),
+                          socios.DisplayTextAt(posicao, socios.FieldByName(QStringLiteral("NOME")))));
+    if (!gravar)
+        return kOk;
+    return proposta.Gravar(arquivo) ? kOk : kRecusada;
+}
+
 // Any refused row keeps the file as it is, even with --gravar.
 int ImportarPlanilha(TProposta& proposta, const QString& arquivo, const QString& planilha, bool gravar,
                      bool aceitarAcimaDoMaximo)
@@ -344,6 +380,8 @@ int main(int argc, char* argv[])
     const QString comando = argumentos.takeFirst();
     if (comando == QLatin1String("planilha"))
         return Planilha(argumentos);
+    if (comando == QLatin1String("fornecedor"))
+        return CopiarFornecedor(argumentos);
     const QString arquivo = argumentos.takeFirst();
 
     bool json = false;

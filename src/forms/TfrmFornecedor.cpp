@@ -1,10 +1,12 @@
 #include "TfrmFornecedor.h"
 
 #include "ApresentacaoTipoPessoa.h"
+#include "Errors.h"
 #include "Formulario.h"
 #include "Messages.h"
 #include "SetIsInformation.h"
 #include "TCampoVinculado.h"
+#include "TCopiaFornecedor.h"
 #include "TGrupoOpcoes.h"
 #include "TNavegacaoPorEnter.h"
 #include "TProposta.h"
@@ -13,6 +15,8 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,6 +27,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <optional>
 
 TfrmFornecedor* frmFornecedor = nullptr;
 
@@ -89,18 +95,30 @@ TfrmFornecedor::TfrmFornecedor(TProposta& proposta, QWidget* parent)
     btnRepresentante->setObjectName(QStringLiteral("btnRepresentante"));
     btnQuadroSocietario = new QPushButton(QStringLiteral("&Quadro societário"));
     btnQuadroSocietario->setObjectName(QStringLiteral("btnQuadroSocietario"));
+    btnCopiarFornecedor = new QPushButton(QStringLiteral("&Copiar de outra proposta..."));
+    btnCopiarFornecedor->setObjectName(QStringLiteral("btnCopiarFornecedor"));
+    btnCopiarFornecedor->setToolTip(
+        QStringLiteral("Copiar os dados do fornecedor e os sócios de uma proposta gravada antes"));
     btFechar = new QPushButton(QStringLiteral("&Fechar"));
     btFechar->setObjectName(QStringLiteral("btFechar"));
     auto* botoes = new QHBoxLayout;
     botoes->addWidget(btnRepresentante);
     botoes->addWidget(btnQuadroSocietario);
+    botoes->addWidget(btnCopiarFornecedor);
     botoes->addStretch();
     botoes->addWidget(btFechar);
-    for (QPushButton* botao : {btnRepresentante, btnQuadroSocietario, btFechar})
+    for (QPushButton* botao : {btnRepresentante, btnQuadroSocietario, btnCopiarFornecedor, btFechar})
         botao->setAutoDefault(false);
     connect(btnRepresentante, &QPushButton::clicked, this, &TfrmFornecedor::btnRepresentanteClick);
     connect(btnQuadroSocietario, &QPushButton::clicked, this, &TfrmFornecedor::btnQuadroSocietarioClick);
+    connect(btnCopiarFornecedor, &QPushButton::clicked, this, &TfrmFornecedor::btnCopiarFornecedorClick);
     connect(btFechar, &QPushButton::clicked, this, &TfrmFornecedor::btFecharClick);
+
+    odCopiarFornecedor = new QFileDialog(this, QStringLiteral("Copiar os dados do fornecedor de outra proposta"));
+    odCopiarFornecedor->setObjectName(QStringLiteral("odCopiarFornecedor"));
+    odCopiarFornecedor->setFileMode(QFileDialog::ExistingFile);
+    // "*" rather than "*.*", which hides names without a dot here.
+    odCopiarFornecedor->setNameFilter(QStringLiteral("Licitações (*.ovl);;Todos (*)"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -109,7 +127,8 @@ TfrmFornecedor::TfrmFornecedor(TProposta& proposta, QWidget* parent)
     // The first tab's stops, then the second's, the tabs themselves and
     // the buttons.
     QWidget::setTabOrder(lkUnidadePrazoEntrega, findChild<TGrupoOpcoes*>(QStringLiteral("rgTPSEXO"))->Item(0));
-    DefinirOrdemDeTab({edtNomeFornecedorII, pgFornecedor->tabBar(), btnRepresentante, btnQuadroSocietario, btFechar});
+    DefinirOrdemDeTab({edtNomeFornecedorII, pgFornecedor->tabBar(), btnRepresentante, btnQuadroSocietario,
+                       btnCopiarFornecedor, btFechar});
 
     cadastro_.OnTipoPessoaFornecedorChange = [this] { mdFornecedorTIPOPESSOAFORNECEDORChange(); };
     // The tables start empty: the legal person's look until a type arrives.
@@ -430,6 +449,28 @@ void TfrmFornecedor::btnRepresentanteClick()
 void TfrmFornecedor::btnQuadroSocietarioClick()
 {
     frmQuadroSocietario->exec();
+}
+
+void TfrmFornecedor::btnCopiarFornecedorClick()
+{
+    if (odCopiarFornecedor->exec() != QDialog::Accepted || odCopiarFornecedor->selectedFiles().isEmpty())
+        return;
+    const QString origem = odCopiarFornecedor->selectedFiles().constFirst();
+    std::optional<TCopiaFornecedor> copia;
+    try {
+        copia.emplace(origem);
+    } catch (const Exception& erro) {
+        MsgAviso(erro.Message());
+        return;
+    }
+    if (!MsgConfirmacao(QStringLiteral("Copiar os dados do fornecedor e os sócios da proposta %1?\n\n%2\n\n"
+                                       "O fornecedor e os sócios desta proposta serão substituídos.")
+                            .arg(QFileInfo(origem).fileName(), copia->Resumo())))
+        return;
+    copia->CopiarPara(cadastro_);
+    // As at showing: the row is being edited, and the user goes on from the name.
+    cadastro_.mdFornecedor.Edit();
+    edtNome->setFocus();
 }
 
 void TfrmFornecedor::done(int result)

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -60,6 +61,9 @@ public:
     QPushButton* btFechar;
     QPushButton* btnRepresentante;
     QPushButton* btnQuadroSocietario;
+    QPushButton* btnCopiarFornecedor;
+    // Picks the bid file whose supplier is copied.
+    QFileDialog* odCopiarFornecedor;
 
     void rgTipoPessoaFornecedorClick();
     void mdFornecedorTIPOPESSOAFORNECEDORChange();
@@ -67,6 +71,9 @@ public:
     void btFecharClick();
     void btnRepresentanteClick();
     void btnQuadroSocietarioClick();
+    // The supplier and partners of another bid file, in place of these
+    // after the user confirms.
+    void btnCopiarFornecedorClick();
 
     // Closing is always allowed; it keeps the pending row as it is.
     void done(int result) override;

@@ -51,28 +51,36 @@ std::vector<QString> Cortar(TCampos& campos, int quantidade)
 
 } // namespace
 
-TLeitorProposta::TLeitorProposta(TProposta& proposta) : proposta_(proposta)
+TLeitorProposta::TLeitorProposta(TProposta& proposta) : proposta_(&proposta), fornecedor_(proposta.fornecedor)
 {
     for (const LayoutArquivo::Coluna& coluna : LayoutArquivo::kColunasProduto)
-        produto_.push_back(&proposta_.mdProdutos.FieldByName(QString::fromLatin1(coluna.campo)));
+        produto_.push_back(&proposta.mdProdutos.FieldByName(QString::fromLatin1(coluna.campo)));
 }
+
+TLeitorProposta::TLeitorProposta(TCadastroFornecedor& fornecedor) : fornecedor_(fornecedor) {}
 
 void TLeitorProposta::Ler(TvoTextFile& arquivo)
 {
-    TCadastroFornecedor& fornecedor = proposta_.fornecedor;
-    std::array<TFieldType, ProdutoLido::kValores> tipos{};
-    for (size_t i = 0; i < tipos.size(); ++i)
-        tipos[i] = produto_[i]->DataType();
+    std::optional<std::array<TFieldType, ProdutoLido::kValores>> tipos;
+    if (proposta_) {
+        tipos.emplace();
+        for (size_t i = 0; i < tipos->size(); ++i)
+            (*tipos)[i] = produto_[i]->DataType();
+    }
 
     TLinhasDoArquivo linhas(arquivo, tipos);
     std::vector<EventoArquivo> lote;
     while (linhas.Proximos(lote)) {
         for (EventoArquivo& evento : lote) {
             if (evento.secao == SecaoArquivo::QuadroSocietario && evento.tipo != EventoArquivo::Tipo::Linha) {
-                fornecedor.validacaoAtiva = evento.tipo == EventoArquivo::Tipo::Fecha;
+                fornecedor_.validacaoAtiva = evento.tipo == EventoArquivo::Tipo::Fecha;
                 continue;
             }
             if (evento.tipo != EventoArquivo::Tipo::Linha)
+                continue;
+            const bool doFornecedor =
+                evento.secao == SecaoArquivo::Footer || evento.secao == SecaoArquivo::QuadroSocietario;
+            if (!proposta_ && !doFornecedor)
                 continue;
             switch (evento.secao) {
             case SecaoArquivo::Header: LerHeader(evento.linha); break;
@@ -87,7 +95,7 @@ void TLeitorProposta::Ler(TvoTextFile& arquivo)
 
 void TLeitorProposta::LerHeader(const QString& linha)
 {
-    TDataSet& header = proposta_.mdHeader;
+    TDataSet& header = proposta_->mdHeader;
     TCampos campos(linha);
     header.Append();
     for (const LayoutArquivo::Coluna& coluna : LayoutArquivo::kColunasHeader)
@@ -107,7 +115,7 @@ void TLeitorProposta::LerProduto(const ProdutoLido& produto)
         std::rethrow_exception(produto.erro);
     const int lote = produto.valores[0].toInt();
     if (lotes_.insert(lote).second) {
-        TDataSet& lotes = proposta_.mdLotes;
+        TDataSet& lotes = proposta_->mdLotes;
         lotes.Append();
         lotes.FieldByName(QStringLiteral("CODLOTE")).SetAsInteger(lote);
         lotes.FieldByName(QStringLiteral("NOMELOTE")).SetValue(produto.valores[1]);
@@ -115,16 +123,15 @@ void TLeitorProposta::LerProduto(const ProdutoLido& produto)
     }
     // In column order: the price goes in while the maximum is still empty,
     // so loading asks nothing about prices above it.
-    proposta_.mdProdutos.Append();
+    proposta_->mdProdutos.Append();
     for (size_t i = 0; i < produto.valores.size(); ++i)
         produto_[i]->SetValue(produto.valores[i]);
-    proposta_.mdProdutos.Post();
+    proposta_->mdProdutos.Post();
 }
 
 void TLeitorProposta::LerFornecedor(const QString& linha)
 {
     using namespace LayoutArquivo;
-    TCadastroFornecedor& fornecedor = proposta_.fornecedor;
     TCampos campos(linha);
     std::vector<QString> valores = Cortar(campos, kColunasFornecedorObrigatorias);
     const bool comDocumentos = !campos.Vazio();
@@ -133,9 +140,9 @@ void TLeitorProposta::LerFornecedor(const QString& linha)
             valores.push_back(std::move(valor));
     }
 
-    fornecedor.validacaoAtiva = false;
-    fornecedor.mdFornecedor.Append();
-    TLinhaCadastro linhaFornecedor(fornecedor.mdFornecedor, std::move(valores), kColunasFornecedor.data());
+    fornecedor_.validacaoAtiva = false;
+    fornecedor_.mdFornecedor.Append();
+    TLinhaCadastro linhaFornecedor(fornecedor_.mdFornecedor, std::move(valores), kColunasFornecedor.data());
     linhaFornecedor.Atribuir(1, 6);
     linhaFornecedor.Atribuir(9, 17);
     linhaFornecedor.AtribuirCidadeUF("CIDADEUF", 7);
@@ -150,24 +157,23 @@ void TLeitorProposta::LerFornecedor(const QString& linha)
         .SetAsString(linhaFornecedor.Valor(43) == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
     if (comDocumentos)
         linhaFornecedor.Atribuir(44, 56);
-    fornecedor.mdFornecedor.Post();
-    fornecedor.validacaoAtiva = true;
+    fornecedor_.mdFornecedor.Post();
+    fornecedor_.validacaoAtiva = true;
 }
 
 void TLeitorProposta::LerRequisito(const QString& linha)
 {
     if (linha == QLatin1String("<QS>"))
-        proposta_.exigeQuadroSocietario = true;
+        proposta_->exigeQuadroSocietario = true;
     else if (linha == QLatin1String("<PREVIEWSAVEAS>"))
-        proposta_.previewSalvarComo = true;
+        proposta_->previewSalvarComo = true;
 }
 
 void TLeitorProposta::LerSocio(const QString& linha)
 {
     using namespace LayoutArquivo;
-    TCadastroFornecedor& fornecedor = proposta_.fornecedor;
     TCampos campos(linha);
-    TDataSet& socios = fornecedor.mdQuadroSocietario;
+    TDataSet& socios = fornecedor_.mdQuadroSocietario;
     socios.Append();
     TLinhaCadastro linhaSocio(socios, Cortar(campos, int(kColunasSocio.size())), kColunasSocio.data());
     linhaSocio.Atribuir(1, 6);
@@ -183,5 +189,5 @@ void TLeitorProposta::LerSocio(const QString& linha)
     }
     const QString cnpj = linhaSocio.Campo("CNPJ").AsString();
     socios.Post();
-    fornecedor.cnpjSociosCadastrados.Add(cnpj);
+    fornecedor_.cnpjSociosCadastrados.Add(cnpj);
 }

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+class TCadastroFornecedor;
 class TField;
 struct ProdutoLido;
 class TProposta;
@@ -13,10 +14,13 @@ class TvoTextFile;
 
 // Reads the sections of a bid file into the proposal's tables. Any value
 // that does not convert, or any rule that refuses one, raises and ends the
-// load.
+// read.
 class TLeitorProposta {
 public:
     explicit TLeitorProposta(TProposta& proposta);
+    // Only the supplier and partner sections, into this supplier side: the
+    // other sections are passed over, item lines without being converted.
+    explicit TLeitorProposta(TCadastroFornecedor& fornecedor);
     void Ler(TvoTextFile& arquivo);
 
 private:
@@ -26,7 +30,8 @@ private:
     void LerRequisito(const QString& linha);
     void LerSocio(const QString& linha);
 
-    TProposta& proposta_;
+    TProposta* proposta_ = nullptr;
+    TCadastroFornecedor& fornecedor_;
     std::unordered_set<int> lotes_;
     std::vector<TField*> produto_;
 };

@@ -91,7 +91,7 @@ ProdutoLido TLinhasDoArquivo::LerProduto(const QString& linha)
             const LayoutArquivo::Coluna& coluna = LayoutArquivo::kColunasProduto[i];
             const QStringView texto = campos.Proximo(QLatin1Char(coluna.separador));
             QVariant& valor = produto.valores[i];
-            const TFieldType tipo = tipos_[i];
+            const TFieldType tipo = (*tipos_)[i];
             if (coluna.forma == Forma::Lote)
                 valor = QVariant(StrToInt(texto)); // a number even when empty
             else if (coluna.forma == Forma::ComBarra || coluna.forma == Forma::ComQuebras)
@@ -107,7 +107,8 @@ ProdutoLido TLinhasDoArquivo::LerProduto(const QString& linha)
     return produto;
 }
 
-TLinhasDoArquivo::TLinhasDoArquivo(TvoTextFile& arquivo, std::array<TFieldType, ProdutoLido::kValores> tipos)
+TLinhasDoArquivo::TLinhasDoArquivo(TvoTextFile& arquivo,
+                                   std::optional<std::array<TFieldType, ProdutoLido::kValores>> tipos)
     : arquivo_(arquivo),
       emSegundoPlano_(arquivo.SizeAtOpen() < 0 || arquivo.SizeAtOpen() > kBytesParaLerEmSegundoPlano),
       tipos_(tipos)
@@ -163,10 +164,10 @@ void TLinhasDoArquivo::Ler()
                 QString linha = arquivo_.ReadLn();
                 if (linha == QLatin1String("#END"))
                     break;
-                if (*secao == SecaoArquivo::Body)
-                    acrescentar({EventoArquivo::Tipo::Linha, *secao, {}, LerProduto(linha)});
-                else
+                if (*secao != SecaoArquivo::Body)
                     acrescentar({EventoArquivo::Tipo::Linha, *secao, std::move(linha), {}});
+                else if (tipos_)
+                    acrescentar({EventoArquivo::Tipo::Linha, *secao, {}, LerProduto(linha)});
             }
             acrescentar({EventoArquivo::Tipo::Fecha, *secao, {}, {}});
         }

@@ -68,8 +68,9 @@ struct EventoArquivo {
 // saves.
 class TLinhasDoArquivo {
 public:
-    // tipos: the item fields' types, in the order of ProdutoLido.
-    TLinhasDoArquivo(TvoTextFile& arquivo, std::array<TFieldType, ProdutoLido::kValores> tipos);
+    // tipos: the item fields' types, in the order of ProdutoLido; without
+    // them item lines are passed over unconverted and never handed out.
+    TLinhasDoArquivo(TvoTextFile& arquivo, std::optional<std::array<TFieldType, ProdutoLido::kValores>> tipos);
     ~TLinhasDoArquivo();
     TLinhasDoArquivo(const TLinhasDoArquivo&) = delete;
     TLinhasDoArquivo& operator=(const TLinhasDoArquivo&) = delete;
@@ -90,7 +91,7 @@ private:
 
     TvoTextFile& arquivo_;
     const bool emSegundoPlano_;
-    std::array<TFieldType, ProdutoLido::kValores> tipos_;
+    std::optional<std::array<TFieldType, ProdutoLido::kValores>> tipos_;
     std::array<QString, ProdutoLido::kValores> anteriores_;
     std::mutex mutex_;
     std::condition_variable mudou_;

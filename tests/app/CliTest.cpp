@@ -1,3 +1,4 @@
+#include "proposal/CopiaFornecedorTestSupport.h"
 #include "proposal/PropostaTestSupport.h"
 
 #include <QDir>
@@ -122,6 +123,70 @@ TEST(ProposalCli, UnreadableFileAndWrongUsageExitWithTwo)
         EXPECT_EQ(run.exitCode, 2) << arguments.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(run.err.startsWith(QStringLiteral("Uso:"))) << run.err.toStdString();
     }
+}
+
+TEST(ProposalCli, CopiesTheSupplierOfAnotherProposalAndSavesOnlyWhenAsked)
+{
+    BidFiles files;
+    const QString destino = files.Write(QStringLiteral("destino.ovl"), LinhasCompletas());
+    const QString origem = files.Write(QStringLiteral("origem.ovl"), LinhasOutraProposta());
+    const QByteArray antes = BidFiles::Read(destino);
+
+    const CliRun copiado = Cli({QStringLiteral("fornecedor"), QStringLiteral("copiar"), origem, destino});
+    EXPECT_EQ(copiado.exitCode, 0) << copiado.err.toStdString();
+    EXPECT_EQ(copiado.out, QStringLiteral("Copiado de %1:\nFornecedor: Nova Empresa Ltda\nCNPJ: 11.444.777/0001-61\n"
+                                          "Sócios: 2\n  11.222.333/0001-81 - Alfa Participações S/A\n"
+                                          "  529.982.247-25 - Ana Representante\n")
+                               .arg(origem));
+    EXPECT_EQ(BidFiles::Read(destino), antes);
+
+    // The worked example's supplier has no e-mail: the save refuses it.
+    const QString semEmail = files.Write(QStringLiteral("sem-email.ovl"), LinhasExemplo());
+    const CliRun recusado =
+        Cli({QStringLiteral("fornecedor"), QStringLiteral("copiar"), semEmail, destino, QStringLiteral("--gravar")});
+    EXPECT_EQ(recusado.exitCode, 1);
+    EXPECT_TRUE(recusado.err.contains(QStringLiteral("Aviso: Informe o E-mail do fornecedor."))) << recusado.err.toStdString();
+    EXPECT_EQ(BidFiles::Read(destino), antes);
+
+    const CliRun gravado =
+        Cli({QStringLiteral("fornecedor"), QStringLiteral("copiar"), origem, destino, QStringLiteral("--gravar")});
+    EXPECT_EQ(gravado.exitCode, 0) << gravado.err.toStdString();
+    EXPECT_TRUE(gravado.err.contains(QStringLiteral("Proposta gravada em ") + destino));
+    const CliRun info = Cli({QStringLiteral("info"), destino});
+    for (const char* esperado : {"Entidade: 000001 - PREFEITURA MUNICIPAL DE EXEMPLO",
+                                 "001  MATERIAL DE EXPEDIENTE  máximo 1.050,00  proposto 425,00  itens 2, com preço 1",
+                                 "Fornecedor: Nova Empresa Ltda - 11.444.777/0001-61 - Londrina - PR", "Sócios: 2",
+                                 "Exige quadro societário (<QS>): sim",
+                                 "Permite salvar a visualização (<PREVIEWSAVEAS>): não"})
+        EXPECT_TRUE(info.out.contains(QString::fromUtf8(esperado))) << esperado << "\n" << info.out.toStdString();
+}
+
+TEST(ProposalCli, CopyingFromOrIntoAnUnreadableFileOrWrongUsageExitsWithTwo)
+{
+    BidFiles files;
+    const QString destino = files.Write(QStringLiteral("destino.ovl"), LinhasCompletas());
+    const QByteArray antes = BidFiles::Read(destino);
+    const QString ausente = files.Path(QStringLiteral("ausente.ovl"));
+    const QString copiar = QStringLiteral("copiar");
+    const QString fornecedor = QStringLiteral("fornecedor");
+    struct {
+        QStringList argumentos;
+        QString erro;
+    } const casos[] = {
+        {{fornecedor, copiar, ausente, destino}, QStringLiteral("Não foi possível ler o arquivo ") + ausente},
+        {{fornecedor, copiar, files.Folder(), destino, QStringLiteral("--gravar")},
+         QStringLiteral("Não foi possível ler o arquivo ") + files.Folder()},
+        {{fornecedor, copiar, destino, ausente}, QStringLiteral("Informação: Impossivel abrir arquivo selecionado")},
+        {{fornecedor, copiar, destino}, QStringLiteral("Uso:")},
+        {{fornecedor, QStringLiteral("mover"), destino, destino}, QStringLiteral("Uso:")},
+        {{fornecedor, copiar, destino, destino, QStringLiteral("--saida")}, QStringLiteral("Uso:")},
+    };
+    for (const auto& caso : casos) {
+        const CliRun run = Cli(caso.argumentos);
+        EXPECT_EQ(run.exitCode, 2) << caso.argumentos.join(u' ').toStdString();
+        EXPECT_TRUE(run.err.startsWith(caso.erro)) << run.err.toStdString();
+    }
+    EXPECT_EQ(BidFiles::Read(destino), antes);
 }
 
 mode_t Mode(const QString& path)

@@ -1,4 +1,5 @@
 #include "CadastroTestSupport.h"
+#include "proposal/CopiaFornecedorTestSupport.h"
 
 #include "TGrupoOpcoes.h"
 #include "TfrmDetalheProduto.h"
@@ -6,6 +7,7 @@
 #include "TfrmQuadroSocietario.h"
 #include "TfrmRepresentante.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -32,6 +34,56 @@ protected:
             rotulos << rotulo->text();
         return rotulos;
     }
+
+    // Answers the copy's open dialog once it is open, also when a click by
+    // the keyboard opens it a moment later: picks the file, or cancels
+    // when there is none.
+    void EscolherAoAbrir(const QString& arquivo)
+    {
+        QObject::disconnect(&vigiaDialogo_, nullptr, nullptr, nullptr);
+        QObject::connect(&vigiaDialogo_, &QTimer::timeout, [this, arquivo] {
+            QFileDialog* dialogo = frm().odCopiarFornecedor;
+            if (QApplication::activeModalWidget() != dialogo)
+                return;
+            vigiaDialogo_.stop();
+            if (arquivo.isEmpty())
+                dialogo->reject();
+            else {
+                // Typed in the name box, which keeps the focus when the
+                // dialog opens again and then ignores selectFile.
+                dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(arquivo);
+                static_cast<QDialog*>(dialogo)->accept();
+            }
+        });
+        vigiaDialogo_.start(0);
+    }
+
+    static QString PerguntaCopia(const QString& arquivo, const QString& resumo)
+    {
+        return QStringLiteral("Copiar os dados do fornecedor e os sócios da proposta %1?\n\n%2\n\n"
+                              "O fornecedor e os sócios desta proposta serão substituídos.")
+            .arg(arquivo, resumo);
+    }
+    static inline const QString kResumoOutra =
+        QStringLiteral("Fornecedor: Nova Empresa Ltda\nCNPJ: 11.444.777/0001-61\nSócios: 2");
+
+    // The window shows the other file's supplier; the bid's own header stays.
+    void ConferirCopiaMostrada()
+    {
+        EXPECT_EQ(frm().edtNome->text(), QStringLiteral("Nova Empresa Ltda"));
+        EXPECT_EQ(frm().edtCNPJ->text(), QStringLiteral("11.444.777/0001-61"));
+        EXPECT_EQ(Editor(frm(), "EMAIL")->text(), QStringLiteral("vendas@nova.com.br"));
+        EXPECT_EQ(Lista(frm(), "CIDADEUF")->currentText(), QStringLiteral("Londrina - PR"));
+        EXPECT_EQ(Editor(frm(), "NOMEAGENCIA")->text(), QStringLiteral("Londrina Centro"));
+        EXPECT_EQ(frm().edtValidadeProposta->text(), QStringLiteral("90"));
+        EXPECT_EQ(Socios().RecordCount(), 2);
+        EXPECT_EQ(Fornecedor().State(), TDataSetState::dsEdit);
+        EXPECT_TRUE(Principal().btnGravar->isEnabled());
+        EXPECT_EQ(Valor(Documento().mdHeader, "NOMEENTIDADE"), QStringLiteral("PREFEITURA MUNICIPAL DE EXEMPLO"));
+        EXPECT_EQ(ItensDeTodosOsLotes(Documento()), 3);
+    }
+
+    QTimer vigiaDialogo_;
 };
 
 TEST_F(TfrmFornecedorTest, FirstShowingWithoutAFileStartsANewLegalPerson)
@@ -205,7 +257,8 @@ TEST_F(TfrmFornecedorTest, EnterWalksTheTabOrderAndShiftEnterWalksBack)
         "edtINSCRICAOESTADUAL", "edtINSCRICAOMUNICIPAL", "edtNOMECONTADOR", "edtTELEFONECONTADOR", "lkBANCO",
         "edtAGENCIA", "edtDIGITOAGENCIA", "edtNOMEAGENCIA", "lkCIDADEUF_AGENCIA", "edtCONTA", "edtDIGITOCONTA",
         "edtDATAABERTURACONTA", "rgMicroempresa", "edtVALIDADEPROPOSTA", "edtPRAZOENTREGA",
-        "lkUNIDADEPRAZOENTREGA", "pgFornecedor", "btnRepresentante", "btnQuadroSocietario", "btFechar",
+        "lkUNIDADEPRAZOENTREGA", "pgFornecedor", "btnRepresentante", "btnQuadroSocietario",
+        "btnCopiarFornecedor", "btFechar",
     };
     QStringList visitados{ControleComFoco()};
     for (int i = 1; i < ordem.size(); ++i) {
@@ -215,7 +268,7 @@ TEST_F(TfrmFornecedorTest, EnterWalksTheTabOrderAndShiftEnterWalksBack)
     EXPECT_EQ(visitados.join(u' ').toStdString(), ordem.join(u' ').toStdString());
 
     Tecla(*QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
-    EXPECT_EQ(ControleComFoco(), QStringLiteral("btnQuadroSocietario"));
+    EXPECT_EQ(ControleComFoco(), QStringLiteral("btnCopiarFornecedor"));
 }
 
 TEST_F(TfrmFornecedorTest, ClosingKeepsThePendingRowAndEnablesSavingOnlyAfterAChange)
@@ -336,6 +389,83 @@ TEST_F(TfrmFornecedorTest, ASeparatorTypedInANumberIsRefusedNamingTheNumber)
         if (janela != frmFornecedor)
             janela->close();
     }
+}
+
+TEST_F(TfrmFornecedorTest, CopyFromAnotherProposalAsksFirstAndShowsTheCopiedSupplier)
+{
+    Carregar(LinhasCompletas());
+    Mostrar(frm());
+    const QString outra = files.Write(QStringLiteral("outra.ovl"), LinhasOutraProposta());
+
+    EscolherAoAbrir(QString());
+    frm().btnCopiarFornecedor->click();
+    EscolherAoAbrir(outra);
+    script.Expect(MessageKind::Confirmacao, PerguntaCopia(QStringLiteral("outra.ovl"), kResumoOutra), mrNo);
+    frm().btnCopiarFornecedor->click();
+    EXPECT_EQ(frm().edtNome->text(), QStringLiteral("Exemplo Comércio Ltda"));
+    EXPECT_FALSE(Principal().btnGravar->isEnabled());
+
+    EscolherAoAbrir(outra);
+    script.Expect(MessageKind::Confirmacao, PerguntaCopia(QStringLiteral("outra.ovl"), kResumoOutra), mrYes);
+    frm().btnCopiarFornecedor->click();
+    ConferirCopiaMostrada();
+    EXPECT_EQ(frm().focusWidget(), frm().edtNome);
+
+    // A natural person brings its page and its CPF's layout.
+    EscolherAoAbrir(files.Write(QStringLiteral("pessoa.ovl"), LinhasPessoaFisica()));
+    script.Expect(MessageKind::Confirmacao,
+                  PerguntaCopia(QStringLiteral("pessoa.ovl"),
+                                QStringLiteral("Fornecedor: Exemplo Comércio Ltda\nCPF: 529.982.247-25\nSócios: 1")),
+                  mrYes);
+    frm().btnCopiarFornecedor->click();
+    EXPECT_TRUE(PaginaIIVisivel());
+    EXPECT_EQ(frm().lblCNPJ->text(), QStringLiteral("CPF *"));
+    EXPECT_EQ(frm().edtCNPJ->text(), QStringLiteral("529.982.247-25"));
+}
+
+TEST_F(TfrmFornecedorTest, CopyFromAFileWithoutSupplierTellsAndChangesNothing)
+{
+    Carregar(LinhasCompletas());
+    Mostrar(frm());
+    QStringList linhas = LinhasOutraProposta();
+    linhas.remove(linhas.indexOf(QStringLiteral("#FOOTER")), 3);
+    const QString semFornecedor = files.Write(QStringLiteral("sem-fornecedor.ovl"), linhas);
+
+    EscolherAoAbrir(semFornecedor);
+    script.Expect(MessageKind::Informacao,
+                  QStringLiteral("O arquivo %1 não tem os dados do fornecedor.").arg(semFornecedor));
+    frm().btnCopiarFornecedor->click();
+    EXPECT_EQ(frm().edtNome->text(), QStringLiteral("Exemplo Comércio Ltda"));
+    EXPECT_EQ(Socios().RecordCount(), 1);
+    EXPECT_FALSE(Principal().btnGravar->isEnabled());
+}
+
+// As the user does it: Alt+C, the file, then "Sim" in a real box by its
+// accelerator.
+TEST_F(TfrmFornecedorTest, CopyByTheKeyboardWithARealConfirmation)
+{
+    Carregar(LinhasCompletas());
+    Mostrar(frm());
+    EscolherAoAbrir(files.Write(QStringLiteral("outra.ovl"), LinhasOutraProposta()));
+    {
+        CaixaReal caixa([](QMessageBox& box) {
+            EXPECT_EQ(box.text(), PerguntaCopia(QStringLiteral("outra.ovl"), kResumoOutra));
+            // Active as the window manager makes it, for the accelerator.
+            QApplication::setActiveWindow(&box);
+            QTest::keyClick(&box, Qt::Key_S, Qt::AltModifier);
+            for (int i = 0; i < 100 && box.isVisible(); ++i)
+                QTest::qWait(20);
+            if (box.isVisible()) {
+                ADD_FAILURE() << "Alt+S não fechou a caixa";
+                box.reject();
+            }
+        });
+        QTest::keyClick(&frm(), Qt::Key_C, Qt::AltModifier);
+        EXPECT_TRUE(caixa.Esperar());
+    }
+    QApplication::setActiveWindow(&frm());
+    QCoreApplication::processEvents();
+    ConferirCopiaMostrada();
 }
 
 TEST(TJanelas, CreatesTheFiveWindowsOnceAndLetsGoOfThemTogether)
