@@ -91,7 +91,7 @@ TfrmResumoPlanilha::TfrmResumoPlanilha(const TImportacaoPrecos& importacao, cons
     grdProblemas->setColumnWidth(1, 60);
     grdProblemas->setColumnWidth(2, 60);
     grdProblemas->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdProblemas->setVisible(grdProblemas->model()->rowCount() > 0);
+    grdProblemas->setHidden(grdProblemas->model()->rowCount() == 0);
 
     auto* aviso = new QLabel(importacao.AAlterar() > 0
                                  ? QStringLiteral("Confirme para passar os itens aceitos à proposta; os recusados "
@@ -112,6 +112,9 @@ TfrmResumoPlanilha::TfrmResumoPlanilha(const TImportacaoPrecos& importacao, cons
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblResumo);
     layout->addWidget(grdProblemas, 1);
+    // Without a list, the texts keep together at the top.
+    if (grdProblemas->isHidden())
+        layout->addStretch(1);
     layout->addWidget(aviso);
     layout->addLayout(botoes);
 }

@@ -43,29 +43,27 @@ inline void Tecla(QWidget& controle, int tecla, Qt::KeyboardModifiers modificado
     QApplication::sendEvent(&controle, &press);
 }
 
-// Real message boxes for its lifetime, as the program shows them; the first
-// one that opens is answered from inside its own event loop. The box may
-// open inside a key press or from a commit queued after it: Esperar lets
-// that happen.
-class CaixaReal {
+// Answers, from inside its own event loop, the first modal window of the
+// type that opens while it lives. The window may open inside a key press or
+// from a commit queued after it: Esperar lets that happen.
+template <class Janela>
+class QuandoAbrir {
 public:
-    explicit CaixaReal(std::function<void(QMessageBox&)> responder)
-        : anterior_(InstallInteractionHandler(&caixas_))
+    explicit QuandoAbrir(std::function<void(Janela&)> responder)
     {
         QObject::connect(&vigia_, &QTimer::timeout, [this, responder] {
-            if (auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (auto* janela = qobject_cast<Janela*>(QApplication::activeModalWidget())) {
                 vigia_.stop();
                 vista_ = true;
-                responder(*caixa);
+                responder(*janela);
             }
         });
         vigia_.start(0);
     }
-    ~CaixaReal() { InstallInteractionHandler(anterior_); }
-    CaixaReal(const CaixaReal&) = delete;
-    CaixaReal& operator=(const CaixaReal&) = delete;
+    QuandoAbrir(const QuandoAbrir&) = delete;
+    QuandoAbrir& operator=(const QuandoAbrir&) = delete;
 
-    // True once the box was shown and answered.
+    // True once the window was shown and answered.
     bool Esperar()
     {
         for (int i = 0; i < 200 && !vista_; ++i)
@@ -75,8 +73,27 @@ public:
     }
 
 private:
-    MessageBoxInteraction caixas_;
-    InteractionHandler* anterior_;
     QTimer vigia_;
     bool vista_ = false;
+};
+
+// Real message boxes for its lifetime, as the program shows them; the first
+// one that opens is answered from inside its own event loop.
+class CaixaReal {
+public:
+    explicit CaixaReal(std::function<void(QMessageBox&)> responder)
+        : anterior_(InstallInteractionHandler(&caixas_)), caixa_(std::move(responder))
+    {
+    }
+    ~CaixaReal() { InstallInteractionHandler(anterior_); }
+    CaixaReal(const CaixaReal&) = delete;
+    CaixaReal& operator=(const CaixaReal&) = delete;
+
+    // True once the box was shown and answered.
+    bool Esperar() { return caixa_.Esperar(); }
+
+private:
+    MessageBoxInteraction caixas_;
+    InteractionHandler* anterior_;
+    QuandoAbrir<QMessageBox> caixa_;
 };

@@ -35,26 +35,6 @@ QStringList LinhasDaPlanilha(const char* precoItem1 = "1,10")
             QStringLiteral("1;2;;dez reais"), QStringLiteral("Total;;;")};
 }
 
-// Answers, in its own event loop, the summary of an import when it opens.
-class QuandoResumoAbrir {
-public:
-    explicit QuandoResumoAbrir(std::function<void(TfrmResumoPlanilha&)> responder)
-    {
-        QObject::connect(&vigia_, &QTimer::timeout, [this, responder] {
-            if (auto* resumo = qobject_cast<TfrmResumoPlanilha*>(QApplication::activeModalWidget())) {
-                vigia_.stop();
-                visto_ = true;
-                responder(*resumo);
-            }
-        });
-        vigia_.start(5);
-    }
-    bool Visto() const { return visto_; }
-
-private:
-    QTimer vigia_;
-    bool visto_ = false;
-};
 
 class TComandosPlanilhaTest : public testing::Test {
 protected:
@@ -118,7 +98,7 @@ TEST_F(TComandosPlanilhaTest, ConfirmedImportChangesTheGridTheLotTotalAndEnables
     Carregar();
     EXPECT_EQ(Preco(0), QStringLiteral("0,85"));
     EscolherNaImportacao(files.Write(QStringLiteral("precos.csv"), LinhasDaPlanilha()));
-    QuandoResumoAbrir resumo([](TfrmResumoPlanilha& dialogo) {
+    QuandoAbrir<TfrmResumoPlanilha> resumo([](TfrmResumoPlanilha& dialogo) {
         EXPECT_TRUE(dialogo.lblResumo->text().contains(QStringLiteral(
             "Itens a alterar: 1\nItens sem alteração: 0\nItens recusados: 1\nLinhas que não correspondem a nenhum item: 1")));
         QAbstractItemModel& problemas = *dialogo.grdProblemas->model();
@@ -129,7 +109,7 @@ TEST_F(TComandosPlanilhaTest, ConfirmedImportChangesTheGridTheLotTotalAndEnables
         dialogo.btnConfirmar->click();
     });
     comandos().actImportar->trigger();
-    ASSERT_TRUE(resumo.Visto());
+    ASSERT_TRUE(resumo.Esperar());
 
     EXPECT_EQ(Preco(0), QStringLiteral("1,10"));
     // 500 x 1,10 + 1000 x 0,00
@@ -142,9 +122,9 @@ TEST_F(TComandosPlanilhaTest, CancelledImportOrUnreadableSpreadsheetChangesNothi
     Carregar();
     const QString total = frm().sbTotalizadorPanels[2]->text();
     EscolherNaImportacao(files.Write(QStringLiteral("precos.csv"), LinhasDaPlanilha()));
-    QuandoResumoAbrir resumo([](TfrmResumoPlanilha& dialogo) { dialogo.btnCancelar->click(); });
+    QuandoAbrir<TfrmResumoPlanilha> resumo([](TfrmResumoPlanilha& dialogo) { dialogo.btnCancelar->click(); });
     comandos().actImportar->trigger();
-    ASSERT_TRUE(resumo.Visto());
+    ASSERT_TRUE(resumo.Esperar());
 
     const QString antiga = files.WriteBytes(QStringLiteral("antiga.xls"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
     script.Expect(MessageKind::Informacao,
@@ -202,7 +182,7 @@ TEST_F(TComandosPlanilhaTest, ByKeyboardAboveTheMaximumIsAskedOnceInARealBox)
     });
     menu.start(5);
     QString resumoVisto;
-    QuandoResumoAbrir resumo([&](TfrmResumoPlanilha& dialogo) {
+    QuandoAbrir<TfrmResumoPlanilha> resumo([&](TfrmResumoPlanilha& dialogo) {
         resumoVisto = dialogo.lblResumo->text();
         QTest::keyClick(&dialogo, Qt::Key_Escape);
     });
@@ -213,9 +193,7 @@ TEST_F(TComandosPlanilhaTest, ByKeyboardAboveTheMaximumIsAskedOnceInARealBox)
     });
     QTest::keyClick(&frm(), Qt::Key_P, Qt::AltModifier);
     EXPECT_TRUE(caixa.Esperar());
-    for (int i = 0; i < 200 && !resumo.Visto(); ++i)
-        QTest::qWait(10);
-    ASSERT_TRUE(resumo.Visto());
+    ASSERT_TRUE(resumo.Esperar());
     EXPECT_TRUE(resumoVisto.contains(QStringLiteral("Itens a alterar: 0\nItens sem alteração: 0\nItens recusados: 2")));
     EXPECT_EQ(Preco(0), QStringLiteral("0,85"));
     EXPECT_FALSE(frm().btnGravar->isEnabled());
