@@ -11,11 +11,6 @@ using ColunasPlanilha::kColunas;
 
 namespace {
 
-const TField& CampoDa(TProposta& proposta, int coluna)
-{
-    return proposta.mdProdutos.FieldByName(kColunas[static_cast<size_t>(coluna)].Campo());
-}
-
 // A lot or item number as a cell gives it; false when it is none.
 bool Numero(const TCelula& celula, int& numero)
 {
@@ -64,10 +59,14 @@ TImportacaoPrecos::TImportacaoPrecos(TProposta& proposta, const TPlanilhaLida& p
     : proposta_(proposta), planilha_(planilha)
 {
     TDataSet& produtos = proposta_.mdProdutos;
+    for (size_t coluna = 0; coluna < kColunas.size(); ++coluna) {
+        if (kColunas[coluna].papel != TColunaPlanilha::Papel::Total)
+            campos_[coluna] = &produtos.FieldByName(kColunas[coluna].Campo());
+    }
     produtos.CheckBrowseMode();
     const TProdutosSemFiltro todos(proposta_);
-    const TField& lote = CampoDa(proposta_, ColunasPlanilha::kLote);
-    const TField& item = CampoDa(proposta_, ColunasPlanilha::kItem);
+    const TField& lote = Campo(ColunasPlanilha::kLote);
+    const TField& item = Campo(ColunasPlanilha::kItem);
     posicoes_.reserve(static_cast<size_t>(produtos.RecordCount()));
     for (int posicao = 0; posicao < produtos.RecordCount(); ++posicao)
         posicoes_.emplace(Chave(produtos.StoredValueAt(posicao, lote).toInt(), produtos.StoredValueAt(posicao, item).toInt()),
@@ -127,9 +126,9 @@ QVariant TImportacaoPrecos::ValorDaCelula(int posicao, int coluna, const TCelula
         return QVariant();
     const double preco = Preco(celula);
     TDataSet& produtos = proposta_.mdProdutos;
-    switch (proposta_.ConferirPreco(produtos.StoredValueAt(posicao, CampoDa(proposta_, ColunasPlanilha::kQuantidade)).toDouble(),
+    switch (proposta_.ConferirPreco(produtos.StoredValueAt(posicao, Campo(ColunasPlanilha::kQuantidade)).toDouble(),
                                     preco,
-                                    produtos.StoredValueAt(posicao, CampoDa(proposta_, ColunasPlanilha::kPrecoMaximo)))) {
+                                    produtos.StoredValueAt(posicao, Campo(ColunasPlanilha::kPrecoMaximo)))) {
     case TConferenciaPreco::Aceito:
         break;
     case TConferenciaPreco::GrandeDemais:
@@ -148,7 +147,7 @@ QVariant TImportacaoPrecos::Texto(int coluna, const TCelula& celula) const
     const QString texto = celula.Vazia() ? QString()
                           : celula.tipo == TCelula::Tipo::Numero ? FloatToStr(celula.numero)
                                                                  : celula.texto;
-    const TField& campo = CampoDa(proposta_, coluna);
+    const TField& campo = Campo(coluna);
     if (texto.size() > campo.Size())
         throw Exception(QStringLiteral("\"%1\" tem %2 caracteres; cabem %3.")
                             .arg(campo.DisplayLabel())
@@ -171,7 +170,7 @@ double TImportacaoPrecos::Preco(const TCelula& celula) const
 
 bool TImportacaoPrecos::Igual(int posicao, int coluna, const QVariant& valor) const
 {
-    const QVariant& atual = proposta_.mdProdutos.StoredValueAt(posicao, CampoDa(proposta_, coluna));
+    const QVariant& atual = proposta_.mdProdutos.StoredValueAt(posicao, Campo(coluna));
     if (coluna == ColunasPlanilha::kPrecoUnitario)
         return atual.isNull() ? valor.isNull() : !valor.isNull() && atual.toDouble() == valor.toDouble();
     return atual.toString() == valor.toString();
@@ -212,7 +211,7 @@ void TImportacaoPrecos::Aplicar()
             produtos.SetRecNo(posicoes_.at(Chave(alteracao.lote, alteracao.item)) + 1);
             produtos.Edit();
             for (const auto& [coluna, valor] : alteracao.valores)
-                produtos.FieldByName(kColunas[static_cast<size_t>(coluna)].Campo()).SetValue(valor);
+                Campo(coluna).SetValue(valor);
             produtos.Post();
         }
     }

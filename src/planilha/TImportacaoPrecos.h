@@ -5,10 +5,12 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+class TField;
 class TProposta;
 
 // A row of the spreadsheet refused, and why.
@@ -70,10 +72,13 @@ private:
     double Preco(const TCelula& celula) const;
     bool Igual(int posicao, int coluna, const QVariant& valor) const;
 
+    TField& Campo(int coluna) const { return *campos_[static_cast<size_t>(coluna)]; }
     static qint64 Chave(int lote, int item) { return (static_cast<qint64>(lote) << 32) | static_cast<quint32>(item); }
 
     TProposta& proposta_;
     const TPlanilhaLida& planilha_;
+    // The items table's field of each column; none for the total.
+    std::array<TField*, ColunasPlanilha::kColunas.size()> campos_{};
     std::unordered_map<qint64, int> posicoes_;   // item -> position among all items
     std::unordered_map<qint64, int> vistos_;     // item -> the row that named it
     std::vector<Alteracao> alteracoes_;
