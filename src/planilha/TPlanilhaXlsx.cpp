@@ -39,10 +39,10 @@ const char* FormatoNumerico(size_t coluna)
 // holds is cut (only descriptions get so long, and they are read only).
 QByteArray TextoDaCelula(QString texto)
 {
-    for (QChar& c : texto) {
-        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
-            c = u' ';
-    }
+    const auto controle = [](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; };
+    // Most texts have none: they are not copied to be looked at.
+    if (std::any_of(texto.cbegin(), texto.cend(), controle))
+        std::replace_if(texto.begin(), texto.end(), controle, QChar(u' '));
     if (texto.size() > kLimiteTextoCelula)
         texto.truncate(kLimiteTextoCelula);
     return texto.toUtf8();
