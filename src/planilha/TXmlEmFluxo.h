@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringDecoder>
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
