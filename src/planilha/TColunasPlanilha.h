@@ -19,6 +19,10 @@ struct TColunaPlanilha {
     QString Titulo() const { return QString::fromUtf8(titulo); }
     QString Campo() const { return QString::fromLatin1(campo); }
     bool Preenchida() const { return papel == Papel::Preenchida; }
+    // What an import keeps of a row: the keys, the filled values, and the
+    // numbers, whose marks tell a CSV file's decimal mark. The long texts
+    // to read are left in the file.
+    bool Importada() const { return papel == Papel::Chave || Preenchida() || tipo == Tipo::Numero; }
 };
 
 namespace ColunasPlanilha {

@@ -43,7 +43,8 @@ void TMontagemPlanilha::ProcurarTitulos(const std::vector<std::pair<int, TCelula
         for (size_t coluna = 0; coluna < kColunas.size(); ++coluna) {
             if (!presente[coluna] && titulo == ColunasPlanilha::TituloComparavel(kColunas[coluna].Titulo())) {
                 presente[coluna] = true;
-                colunas.emplace_back(colunaFolha, static_cast<int>(coluna));
+                if (kColunas[coluna].Importada())
+                    colunas.emplace_back(colunaFolha, static_cast<int>(coluna));
                 break;
             }
         }
