@@ -14,7 +14,8 @@ void ExportarPlanilha(TProposta& proposta, const QString& arquivo);
 
 // The CSV form: UTF-8 with a byte order mark, which is how Excel and
 // LibreOffice in Portuguese tell it from Windows-1252 on a double click;
-// ";" between values, decimal comma, CR LF.
+// ";" between values, decimal comma, CR LF; a value holding a separator of
+// any dialect (a decimal comma too) in quotes.
 QByteArray PlanilhaCsv(const TItensPlanilha& itens);
 
 // The XLSX form, written by libxlsxwriter into a file of its own.

@@ -4,15 +4,21 @@
 #include "RoundTo.h"
 #include "TItensPlanilha.h"
 
+#include <algorithm>
+
 using ColunasPlanilha::kColunas;
 using Tipo = TColunaPlanilha::Tipo;
 
 namespace {
 
-void AcrescentarTexto(QByteArray& csv, const QString& texto)
+// In quotes when it holds a separator of any dialect: LibreOffice offers
+// comma and tab as separators too, and a decimal comma outside quotes would
+// split a number in two.
+void AcrescentarValor(QByteArray& csv, const QString& texto)
 {
-    const bool aspas = texto.contains(QLatin1Char(';')) || texto.contains(QLatin1Char('"'))
-                       || texto.contains(QLatin1Char('\n')) || texto.contains(QLatin1Char('\r'));
+    const bool aspas = std::any_of(texto.cbegin(), texto.cend(), [](QChar c) {
+        return c == u';' || c == u',' || c == u'\t' || c == u'"' || c == u'\n' || c == u'\r';
+    });
     if (!aspas) {
         csv += texto.toUtf8();
         return;
@@ -42,7 +48,7 @@ QByteArray PlanilhaCsv(const TItensPlanilha& itens)
     for (size_t coluna = 0; coluna < kColunas.size(); ++coluna) {
         if (coluna > 0)
             csv += ';';
-        AcrescentarTexto(csv, kColunas[coluna].Titulo());
+        AcrescentarValor(csv, kColunas[coluna].Titulo());
     }
     csv += "\r\n";
     for (int linha = 0; linha < itens.Quantidade(); ++linha) {
@@ -57,10 +63,10 @@ QByteArray PlanilhaCsv(const TItensPlanilha& itens)
                 csv += FormatFloat(QStringLiteral("000"), valor.toDouble()).toLatin1();
                 break;
             case Tipo::Numero:
-                csv += Numero(valor.toDouble()).toLatin1();
+                AcrescentarValor(csv, Numero(valor.toDouble()));
                 break;
             case Tipo::Texto:
-                AcrescentarTexto(csv, valor.toString());
+                AcrescentarValor(csv, valor.toString());
                 break;
             }
         }

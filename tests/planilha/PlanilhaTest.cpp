@@ -299,6 +299,33 @@ INSTANTIATE_TEST_SUITE_P(
                     "\"Registro Anvisa\", \"CNPJ do fabricante\"."}),
     [](const testing::TestParamInfo<LeituraCase>& caso) { return std::string(caso.param.nome); });
 
+// LibreOffice offers comma and tab as separators along with ";": outside
+// quotes, no value may hold one, or a name or a decimal comma splits a row.
+TEST_F(PlanilhaTest, EveryRowOfTheCsvSplitsIntoItsColumnsWhicheverSeparatorIsTaken)
+{
+    QStringList linhas = LinhasExemplo();
+    linhas[linhas.indexOf(QStringLiteral("#BODY")) + 1].replace(QStringLiteral("CANETA ESFEROGRÁFICA AZUL"),
+                                                               QStringLiteral("CANETA, AZUL\tMÉDIA"));
+    Carregar(linhas);
+    const QString arquivo = arquivos.Path(QStringLiteral("itens.csv"));
+    ExportarPlanilha(proposta, arquivo);
+    const QByteArray bytes = BidFiles::Read(arquivo);
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QString csv = QString::fromUtf8(bytes.sliced(3));
+    std::vector<int> separadores{0};
+    bool citado = false;
+    for (qsizetype i = 0; i < csv.size(); ++i) {
+        const QChar c = csv[i];
+        if (c == u'"')
+            citado = !citado;
+        else if (!citado && (c == u';' || c == u',' || c == u'\t'))
+            ++separadores.back();
+        else if (!citado && c == u'\n' && i + 1 < csv.size())
+            separadores.push_back(0);
+    }
+    EXPECT_EQ(separadores, std::vector<int>(4, 13));
+}
+
 TEST_F(PlanilhaTest, AnExportThatCannotBeWrittenLeavesNoFile)
 {
     Carregar();
