@@ -33,7 +33,6 @@ TProposta& Proposta()
 void BM_ConstruirPesquisa(benchmark::State& state)
 {
     TProposta& proposta = Proposta();
-    const TProdutosSemFiltro todos(proposta);
     TPesquisaItens pesquisa;
     for (auto _ : state)
         pesquisa.Construir(proposta.mdProdutos, proposta.mdLotes);
@@ -44,7 +43,7 @@ BENCHMARK(BM_ConstruirPesquisa)->Iterations(5)->Unit(benchmark::kMillisecond);
 // Each search as one more key typed gives it.
 void BM_Pesquisar(benchmark::State& state, const char* texto)
 {
-    const TPesquisaItens& pesquisa = Proposta().pesquisaItens;
+    const TPesquisaItens& pesquisa = Proposta().PesquisaItens();
     const QString consulta = QString::fromUtf8(texto);
     int encontrados = 0;
     for (auto _ : state)

@@ -90,7 +90,15 @@ public:
 
     TBookmark GetBookmark() const;
     // The bookmark of the visible row at a position, without moving there.
-    TBookmark BookmarkAt(int position) const { return {Visible()[static_cast<size_t>(position)], epoch_}; }
+    // The rows as they stand with the filter off, without switching it (no
+    // view hears of it, a pending row stays pending): posted values only,
+    // pure reads as StoredValueAt, for an index over the whole table.
+    int UnfilteredCount() const { return static_cast<int>(order_.size()); }
+    const QVariant& UnfilteredValueAt(int position, const TField& field) const
+    {
+        return RowCells(order_[static_cast<size_t>(position)])[field.Index()];
+    }
+    TBookmark UnfilteredBookmarkAt(int position) const { return {order_[static_cast<size_t>(position)], epoch_}; }
     bool BookmarkValid(const TBookmark& bookmark) const;
     // Raises EDatabaseError when the row is gone or filtered out.
     void GotoBookmark(const TBookmark& bookmark);
@@ -239,4 +247,17 @@ private:
     int controlsDisabled_ = 0;
     bool changedWhileDisabled_ = false;
     std::vector<TDataSource*> dataSources_;
+};
+
+// Views hear of a whole rebuild once, at the end of the scope, however it
+// ends, instead of row by row.
+class ControlsDisabledScope {
+public:
+    explicit ControlsDisabledScope(TDataSet& table) : table_(table) { table_.DisableControls(); }
+    ~ControlsDisabledScope() { table_.EnableControls(); }
+    ControlsDisabledScope(const ControlsDisabledScope&) = delete;
+    ControlsDisabledScope& operator=(const ControlsDisabledScope&) = delete;
+
+private:
+    TDataSet& table_;
 };

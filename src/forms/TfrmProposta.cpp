@@ -532,7 +532,7 @@ void TfrmProposta::PesquisarItens()
 {
     if (!proposta.Carregada() || !ConcluirEdicaoDoItem())
         return;
-    TfrmPesquisaItens pesquisa(proposta.pesquisaItens, this);
+    TfrmPesquisaItens pesquisa(proposta.PesquisaItens(), this);
     if (pesquisa.exec() == QDialog::Accepted)
         IrParaItem(pesquisa.ItemEscolhido());
 }
@@ -560,7 +560,7 @@ bool TfrmProposta::ConcluirEdicaoDoItem()
 
 void TfrmProposta::IrParaItem(int indice)
 {
-    const TPesquisaItens::Item& item = proposta.pesquisaItens[indice];
+    const TPesquisaItens::Item& item = proposta.PesquisaItens()[indice];
     if (!proposta.mdLotes.Locate(QStringLiteral("CODLOTE"), item.lote))
         return;
     // As a double click on the lot; on the items page already, the page

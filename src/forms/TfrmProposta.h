@@ -101,7 +101,7 @@ private:
     // Gives the text of an open cell editor to its item and posts it; false
     // when the item was refused.
     bool ConcluirEdicaoDoItem();
-    // Shows the item (an index of proposta.pesquisaItens) in its lot's items
+    // Shows the item (an index of proposta.PesquisaItens()) in its lot's items
     // page, with its price cell current.
     void IrParaItem(int indice);
 

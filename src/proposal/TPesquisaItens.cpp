@@ -104,8 +104,8 @@ void TPesquisaItens::Construir(TDataSet& produtos, TDataSet& lotes)
     // The positions of each lot's items, in the table's order.
     const Campos campos(produtos);
     std::vector<std::vector<int>> posicoesDoLote(ordemDoLote.size());
-    for (int position = 0; position < produtos.RecordCount(); ++position) {
-        const QVariant& lote = produtos.StoredValueAt(position, campos.lote);
+    for (int position = 0; position < produtos.UnfilteredCount(); ++position) {
+        const QVariant& lote = produtos.UnfilteredValueAt(position, campos.lote);
         const auto ordem = lote.isValid() ? ordemDoLote.find(lote.toInt()) : ordemDoLote.end();
         if (ordem != ordemDoLote.end())
             posicoesDoLote[ordem->second].push_back(position);
@@ -114,10 +114,10 @@ void TPesquisaItens::Construir(TDataSet& produtos, TDataSet& lotes)
     for (const std::vector<int>& posicoes : posicoesDoLote) {
         for (const int position : posicoes) {
             const auto valor = [&](const TField& campo) -> const QVariant& {
-                return produtos.StoredValueAt(position, campo);
+                return produtos.UnfilteredValueAt(position, campo);
             };
             Item item{valor(campos.lote).toInt(), valor(campos.numero).toInt(), valor(campos.nome).toString(),
-                      produtos.BookmarkAt(position), Cotado(valor(campos.preco).toDouble())};
+                      produtos.UnfilteredBookmarkAt(position), Cotado(valor(campos.preco).toDouble())};
             inicio_.push_back(fixo_.size());
             Dobrar(FormatFloat(QStringLiteral("000"), item.numero), fixo_);
             fixo_ += kSeparador;

@@ -41,9 +41,9 @@ public:
         int itens = 0;
     };
 
-    // The items table must show every item of every lot; the lots table
-    // gives the order of the lots. An item of no listed lot is left out:
-    // no page can show it.
+    // Every posted item, whatever the lot filter shows; the lots table gives
+    // the order of the lots. An item of no listed lot is left out: no page
+    // can show it.
     void Construir(TDataSet& produtos, TDataSet& lotes);
     void Esvaziar();
     // The current row of the items table, as just posted: brand, model and

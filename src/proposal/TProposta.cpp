@@ -189,8 +189,8 @@ void TProposta::CriarProdutos()
     mdProdutos.AfterPost = [this](TDataSet&) {
         // While loading, the search and the lot totals are made once at the
         // end; values taken together sum the lot total once, at their end.
-        if (!carregando)
-            pesquisaItens.AtualizarItem(mdProdutos);
+        if (pesquisaPronta_)
+            pesquisaItens_.AtualizarItem(mdProdutos);
         if (RegrasDeDigitacao())
             AtualizarTotalLote();
         SetAlterada(true);
@@ -372,17 +372,27 @@ double TProposta::AtualizarTotalLote()
     return total;
 }
 
+TPesquisaItens& TProposta::PesquisaItens()
+{
+    if (!pesquisaPronta_) {
+        pesquisaItens_.Construir(mdProdutos, mdLotes);
+        // Half a file read is made again once it is whole.
+        pesquisaPronta_ = !carregando;
+    }
+    return pesquisaItens_;
+}
+
 QString TProposta::TextoItensCotados()
 {
     if (loteAtual_->IsNull())
         return QString();
     const int lote = loteAtual_->AsInteger();
-    TPesquisaItens::Contagem contagem = pesquisaItens.ContagemDoLote(lote);
+    TPesquisaItens::Contagem contagem = PesquisaItens().ContagemDoLote(lote);
     if (mdProdutos.State() == TDataSetState::dsEdit) {
-        const int indice = pesquisaItens.Indice(mdProdutos.GetBookmark());
-        if (indice >= 0 && pesquisaItens[indice].lote == lote) {
+        const int indice = PesquisaItens().Indice(mdProdutos.GetBookmark());
+        if (indice >= 0 && PesquisaItens()[indice].lote == lote) {
             const bool cotado = TPesquisaItens::Cotado(mdProdutos.FieldByName(QStringLiteral("PRECOUNITARIO")).AsFloat());
-            contagem.cotados += (cotado ? 1 : 0) - (pesquisaItens[indice].cotado ? 1 : 0);
+            contagem.cotados += (cotado ? 1 : 0) - (PesquisaItens()[indice].cotado ? 1 : 0);
         }
     }
     return QStringLiteral("%1 de %2 %3")
@@ -394,10 +404,10 @@ std::optional<int> TProposta::ProximoItemSemPreco()
 {
     int depois = -1;
     if (paginaProdutosAtiva && mdProdutos.CurrentPosition() >= 0)
-        depois = pesquisaItens.Indice(mdProdutos.GetBookmark());
+        depois = PesquisaItens().Indice(mdProdutos.GetBookmark());
     else if (!loteAtual_->IsNull())
-        depois = std::max(pesquisaItens.PrimeiroDoLote(loteAtual_->AsInteger()), 0) - 1;
-    return pesquisaItens.ProximoSemPreco(depois);
+        depois = std::max(PesquisaItens().PrimeiroDoLote(loteAtual_->AsInteger()), 0) - 1;
+    return PesquisaItens().ProximoSemPreco(depois);
 }
 
 void TProposta::CalcularPrecosMaximosLotes()
@@ -429,7 +439,8 @@ void TProposta::Esvaziar()
     }
     fornecedor.Esvaziar();
     precoMaximoLote_.clear();
-    pesquisaItens.Esvaziar();
+    pesquisaItens_.Esvaziar();
+    pesquisaPronta_ = false;
 }
 
 bool TProposta::LerArquivoProposta(const QString& fileName)
@@ -442,11 +453,16 @@ bool TProposta::LerArquivoProposta(const QString& fileName)
         exigeQuadroSocietario = false;
         previewSalvarComo = false;
 
-        TLeitorProposta(*this).Ler(arquivo);
+        {
+            // A grid showing the lot being read would be rebuilt at each of
+            // its items.
+            const ControlsDisabledScope header(mdHeader);
+            const ControlsDisabledScope lotes(mdLotes);
+            const ControlsDisabledScope produtos(mdProdutos);
+            TLeitorProposta(*this).Ler(arquivo);
+        }
 
         CalcularPrecosMaximosLotes();
-        // Still every item of every lot.
-        pesquisaItens.Construir(mdProdutos, mdLotes);
         calcularTotaisLotes = true;
         mdLotes.First();
         mdLotes.RefreshCalculatedFields();

@@ -83,8 +83,10 @@ public:
 
     TCadastroFornecedor fornecedor;
     TypedList<TvoLoteSemPreco> lotesSemPreco;
-    // The items of every lot as the user finds them; follows every posted item.
-    TPesquisaItens pesquisaItens;
+    // The items of every lot as the user finds them; follows every posted
+    // item. Made at its first use, so that a load that never searches pays
+    // nothing for it.
+    TPesquisaItens& PesquisaItens();
 
     // Unsaved changes: what the save button shows.
     bool Alterada() const { return alterada_; }
@@ -116,7 +118,7 @@ public:
     // the lot total and whenever a price is typed.
     QString TextoItensCotados();
     std::function<void(const QString&)> OnItensCotados;
-    // The next item without a price (an index of pesquisaItens): after the
+    // The next item without a price (an index of PesquisaItens()): after the
     // current item when the items page shows, from the current lot's first
     // item otherwise; after the last item the first one follows. None when
     // every item has a price.
@@ -163,6 +165,8 @@ private:
     bool carregada_ = false;
     int semFiltro_ = 0;
     int conferidos_ = 0;
+    TPesquisaItens pesquisaItens_;
+    bool pesquisaPronta_ = false;
     // Lot number -> sum of its maximum item amounts, in cents, computed once
     // after the last line of a load.
     std::unordered_map<int, TSomaEmCentavos> precoMaximoLote_;

@@ -117,18 +117,6 @@ const std::vector<Cidade>& CidadesFixas()
     return cidades;
 }
 
-// Views hear of the whole rebuild once, at the end, instead of row by row.
-class ControlsDisabledScope {
-public:
-    explicit ControlsDisabledScope(TDataSet& table) : table_(table) { table_.DisableControls(); }
-    ~ControlsDisabledScope() { table_.EnableControls(); }
-    ControlsDisabledScope(const ControlsDisabledScope&) = delete;
-    ControlsDisabledScope& operator=(const ControlsDisabledScope&) = delete;
-
-private:
-    TDataSet& table_;
-};
-
 // Closing empties the table, so calling it again yields the same rows.
 void Recarregar(TDataSet& table, std::span<const CodigoNome> rows)
 {

@@ -427,6 +427,24 @@ TEST_F(TfrmPropostaTest, APriceRefusedInARealBoxLeavesTheRowAsItWas)
     }
 }
 
+// A grid showing the lot being read was rebuilt at each of its items: a
+// large bid file took seconds to open.
+TEST_F(TfrmPropostaTest, LoadingRebuildsEachGridOnceNotPerItem)
+{
+    QStringList linhas = LinhasPrecificadas();
+    const qsizetype segundoItem = linhas.indexOf(QStringLiteral("#BODY")) + 2;
+    for (int numero = 200; numero >= 3; --numero)
+        linhas.insert(segundoItem + 1, WithColumn(linhas[segundoItem], 3, QString::number(numero)));
+    int itens = 0;
+    int lotes = 0;
+    QObject::connect(&frm().grdProdutoModel(), &QAbstractItemModel::modelReset, [&] { ++itens; });
+    QObject::connect(&frm().grdLoteModel(), &QAbstractItemModel::modelReset, [&] { ++lotes; });
+    Carregar(linhas);
+    EXPECT_LE(itens, 4);
+    EXPECT_LE(lotes, 4);
+    EXPECT_EQ(frm().proposta.mdProdutos.RecordCount(), 200);
+}
+
 TEST_F(TfrmPropostaTest, ItemsGridShowsNumbersWholeTextsCutAtTheEndAndHeadersThatFit)
 {
     QStringList linhas = LinhasPrecificadas();

@@ -183,6 +183,6 @@ INSTANTIATE_TEST_SUITE_P(
                        return files.Write(QStringLiteral("banco.ovl"), linhas);
                    },
                    NaoLido}),
-    [](const testing::TestParamInfo<RecusaCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RecusaCase>& caso) { return std::string(caso.param.name); });
 
 } // namespace
