@@ -13,8 +13,9 @@ namespace {
 
 // The XLSX library writes to a path of its own choosing; its file is made
 // in a private folder and then copied into the safe save.
-QByteArray PlanilhaXlsx(const TItensPlanilha& itens, bool permiteUltrapassarMaximo, QTemporaryDir& pasta)
+QByteArray PlanilhaXlsx(const TItensPlanilha& itens, bool permiteUltrapassarMaximo)
 {
+    const QTemporaryDir pasta;
     if (!pasta.isValid())
         throw Exception(QStringLiteral("Não foi possível criar uma pasta temporária."));
     const QString caminho = pasta.filePath(QStringLiteral("planilha.xlsx"));
@@ -38,10 +39,8 @@ void ExportarPlanilha(TProposta& proposta, const QString& arquivo)
         QByteArray conteudo;
         {
             const TItensPlanilha itens(proposta);
-            QTemporaryDir pasta;
-            conteudo = extensao == QLatin1String("csv")
-                           ? PlanilhaCsv(itens)
-                           : PlanilhaXlsx(itens, proposta.PermiteUltrapassarPrecoMax(), pasta);
+            conteudo = extensao == QLatin1String("csv") ? PlanilhaCsv(itens)
+                                                        : PlanilhaXlsx(itens, proposta.PermiteUltrapassarPrecoMax());
         }
         QIODevice& saida = gravacao.Abrir();
         if (saida.write(conteudo) != conteudo.size())

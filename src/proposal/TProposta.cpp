@@ -176,6 +176,8 @@ void TProposta::CriarProdutos()
     texto("CNPJFABRICANTE", TFieldType::ftString, 20, "CNPJ Fabricante");
     texto("FLAGEXIGECNPJFABRICANTE", TFieldType::ftString, 1);
 
+    exigeRegistro_ = &mdProdutos.FieldByName(QStringLiteral("FLAGEXIGEREGISTROANVISA"));
+    exigeCnpj_ = &mdProdutos.FieldByName(QStringLiteral("FLAGEXIGECNPJFABRICANTE"));
     TField& lote = mdProdutos.FieldByName(QStringLiteral("CODLOTE"));
     mdProdutos.OnFilterRecord = [this, &lote](TDataSet&) {
         const QVariant& atual = loteAtual_->Value();
@@ -301,8 +303,8 @@ QString TProposta::RotuloNumeroLicitacao() const
 
 bool TProposta::ProdutoDestacado(int position)
 {
-    return FlagLigada(mdProdutos.ValueAt(position, mdProdutos.FieldByName(QStringLiteral("FLAGEXIGEREGISTROANVISA"))))
-           || FlagLigada(mdProdutos.ValueAt(position, mdProdutos.FieldByName(QStringLiteral("FLAGEXIGECNPJFABRICANTE"))));
+    return FlagLigada(mdProdutos.ValueAt(position, *exigeRegistro_))
+           || FlagLigada(mdProdutos.ValueAt(position, *exigeCnpj_));
 }
 
 TValoresConferidos::TValoresConferidos(TProposta& proposta) : proposta_(proposta)

@@ -172,4 +172,7 @@ private:
     std::unordered_map<int, TSomaEmCentavos> precoMaximoLote_;
     std::unordered_set<int> lotesSemPrecoVistos_;
     TField* loteAtual_ = nullptr;
+    // Read for every item an export or a grid shows.
+    TField* exigeRegistro_ = nullptr;
+    TField* exigeCnpj_ = nullptr;
 };
