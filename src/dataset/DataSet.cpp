@@ -11,8 +11,6 @@
 
 namespace {
 
-const QVariant nullValue;
-
 int Compare(const TField& field, const QVariant& left, const QVariant& right)
 {
     if (!left.isValid() || !right.isValid())
@@ -127,6 +125,7 @@ TField& TDataSet::AddField(const QString& name, TFieldType type, int size, TFiel
         throw EDatabaseError(QStringLiteral("%1: campo duplicado '%2'.").arg(name_, name));
     const int index = FieldCount();
     fields_.push_back(std::make_unique<TField>(*this, index, name, type, size, kind));
+    columns_.emplace_back(type);
     fieldIndex_.insert(name.toUpper(), index);
     hasCalculatedFields_ = hasCalculatedFields_ || kind == TFieldKind::fkCalculated;
     return *fields_.back();
@@ -165,7 +164,9 @@ void TDataSet::Close()
     CheckNoRuleRunning();
     editBuffer_.reset();
     modified_ = false;
-    rows_.clear();
+    for (TColumn& column : columns_)
+        column.Clear();
+    alive_.clear();
     calcStamp_.clear();
     passesFilter_.clear();
     order_.clear();
@@ -204,23 +205,32 @@ int TDataSet::ActiveRow() const
     return CurrentRow();
 }
 
-QVariant* TDataSet::ActiveRecord()
+QVariant TDataSet::ReadCell(const TField& field)
 {
     const int row = ActiveRow();
+    if (field.IsCalculated() && row != kNoRow)
+        EnsureCalculated(row);
     if (row == kEditBuffer)
-        return editBuffer_.get();
-    return row == kNoRow ? nullptr : RowCells(row);
+        return editBuffer_[static_cast<size_t>(field.Index())];
+    return row == kNoRow ? QVariant() : Column(field).Value(row);
 }
 
-const QVariant& TDataSet::ReadCell(const TField& field)
+bool TDataSet::CellIsNull(const TField& field)
 {
-    if (field.IsCalculated()) {
-        const int row = ActiveRow();
-        if (row != kNoRow)
-            EnsureCalculated(row);
-    }
-    const QVariant* record = ActiveRecord();
-    return record ? record[field.Index()] : nullValue;
+    const int row = ActiveRow();
+    if (field.IsCalculated() && row != kNoRow)
+        EnsureCalculated(row);
+    if (row == kEditBuffer)
+        return !editBuffer_[static_cast<size_t>(field.Index())].isValid();
+    return row == kNoRow || Column(field).IsNull(row);
+}
+
+void TDataSet::StoreCell(int row, int index, const QVariant& value)
+{
+    if (row == kEditBuffer)
+        editBuffer_[static_cast<size_t>(index)] = value;
+    else
+        columns_[static_cast<size_t>(index)].Set(row, value);
 }
 
 void TDataSet::EnsureCalculated(int row)
@@ -242,10 +252,9 @@ void TDataSet::EnsureCalculated(int row)
 
 void TDataSet::RunCalc(int row)
 {
-    QVariant* record = row == kEditBuffer ? editBuffer_.get() : RowCells(row);
     for (const auto& field : fields_) {
         if (field->IsCalculated())
-            record[field->Index()] = QVariant();
+            StoreCell(row, field->Index(), QVariant());
     }
     ContextScope scope(*this, row, true);
     OnCalcFields(*this);
@@ -262,7 +271,7 @@ void TDataSet::CheckEditing(const TField& field) const
 void TDataSet::WriteCell(TField& field, QVariant converted)
 {
     if (!contexts_.empty() && contexts_.back().calculating && field.IsCalculated()) {
-        ActiveRecord()[field.Index()] = std::move(converted);
+        StoreCell(ActiveRow(), field.Index(), converted);
         return;
     }
     if (rowFrozen_ > 0)
@@ -355,7 +364,8 @@ void TDataSet::Edit()
     const int row = CurrentRow();
     EnsureCalculated(row);
     editBuffer_ = NewRecord();
-    std::copy_n(RowCells(row), fields_.size(), editBuffer_.get());
+    for (size_t index = 0; index < columns_.size(); ++index)
+        editBuffer_[index] = columns_[index].Value(row);
     editCalcValid_ = true;
     editRow_ = row;
     modified_ = false;
@@ -375,7 +385,9 @@ void TDataSet::Post()
 
     if (state_ == TDataSetState::dsEdit) {
         const int row = editRow_;
-        rows_[static_cast<size_t>(row)] = std::move(editBuffer_);
+        for (size_t index = 0; index < columns_.size(); ++index)
+            columns_[index].Set(row, editBuffer_[index]);
+        editBuffer_.reset();
         calcStamp_[static_cast<size_t>(row)] = 0;
         editRow_ = kNoRow;
         modified_ = false;
@@ -385,7 +397,10 @@ void TDataSet::Post()
         Notify(sortedFieldIndex_ >= 0 ? TDataEvent::deDataSetChange : TDataEvent::deRecordChange);
     } else {
         const int row = StoredRows();
-        rows_.push_back(std::move(editBuffer_));
+        for (size_t index = 0; index < columns_.size(); ++index)
+            columns_[index].Append(editBuffer_[index]);
+        editBuffer_.reset();
+        alive_.push_back(true);
         calcStamp_.push_back(0);
         passesFilter_.push_back(false);
         modified_ = false;
@@ -499,7 +514,9 @@ void TDataSet::RemoveRow(int row)
         if (found != filteredRows_.end())
             filteredRows_.erase(found);
     }
-    rows_[static_cast<size_t>(row)].reset();
+    alive_[static_cast<size_t>(row)] = false;
+    for (TColumn& column : columns_)
+        column.Set(row, QVariant());
     InvalidatePositions();
 }
 
@@ -537,7 +554,7 @@ int TDataSet::PositionOfRow(int row)
     if (row < 0)
         return -1;
     if (!positionsValid_) {
-        positionOfRow_.assign(rows_.size(), -1);
+        positionOfRow_.assign(alive_.size(), -1);
         const std::vector<int>& visible = Visible();
         for (size_t position = 0; position < visible.size(); ++position)
             positionOfRow_[static_cast<size_t>(visible[position])] = static_cast<int>(position);
@@ -622,7 +639,7 @@ bool TDataSet::Locate(const QString& fieldName, const QVariant& value, unsigned 
         const int row = visible[position];
         if (field.IsCalculated())
             EnsureCalculated(row);
-        if (Matches(field, RowCells(row)[field.Index()], wanted, options)) {
+        if (Matches(field, Column(field).Value(row), wanted, options)) {
             ScrollTo(static_cast<int>(position));
             bof_ = eof_ = false;
             return true;
@@ -639,7 +656,7 @@ TBookmark TDataSet::GetBookmark() const
 bool TDataSet::BookmarkValid(const TBookmark& bookmark) const
 {
     return bookmark.epoch == epoch_ && bookmark.row >= 0 && bookmark.row < StoredRows()
-           && rows_[static_cast<size_t>(bookmark.row)] != nullptr;
+           && alive_[static_cast<size_t>(bookmark.row)];
 }
 
 void TDataSet::GotoBookmark(const TBookmark& bookmark)
@@ -706,7 +723,7 @@ void TDataSet::SetFiltered(bool filtered)
 bool TDataSet::SortLess(int left, int right) const
 {
     const TField& field = *fields_[static_cast<size_t>(sortedFieldIndex_)];
-    return Compare(field, RowCells(left)[sortedFieldIndex_], RowCells(right)[sortedFieldIndex_]) < 0;
+    return Compare(field, Column(field).Value(left), Column(field).Value(right)) < 0;
 }
 
 void TDataSet::SetSortedField(const QString& fieldName)

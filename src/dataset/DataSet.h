@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Column.h"
 #include "Field.h"
 
 #include <QHash>
@@ -94,10 +95,11 @@ public:
     // view hears of it, a pending row stays pending): posted values only,
     // pure reads as StoredValueAt, for an index over the whole table.
     int UnfilteredCount() const { return static_cast<int>(order_.size()); }
-    const QVariant& UnfilteredValueAt(int position, const TField& field) const
+    QVariant UnfilteredValueAt(int position, const TField& field) const
     {
-        return RowCells(order_[static_cast<size_t>(position)])[field.Index()];
+        return Column(field).Value(order_[static_cast<size_t>(position)]);
     }
+    int UnfilteredRowAt(int position) const { return order_[static_cast<size_t>(position)]; }
     TBookmark UnfilteredBookmarkAt(int position) const { return {order_[static_cast<size_t>(position)], epoch_}; }
     bool BookmarkValid(const TBookmark& bookmark) const;
     // Raises EDatabaseError when the row is gone or filtered out.
@@ -128,10 +130,14 @@ public:
     // The posted value of a data field in a visible row, without rules or
     // calculation: a pure read, so several threads may use it while nobody
     // changes the table.
-    const QVariant& StoredValueAt(int position, const TField& field) const
+    QVariant StoredValueAt(int position, const TField& field) const
     {
-        return RowCells(Visible()[static_cast<size_t>(position)])[field.Index()];
+        return Column(field).Value(StoredRowAt(position));
     }
+    // The same reads without building a value: the posted values of a data
+    // field, row by row (rows as StoredRowAt and UnfilteredRowAt give them).
+    const TColumn& Column(const TField& field) const { return columns_[static_cast<size_t>(field.Index())]; }
+    int StoredRowAt(int position) const { return Visible()[static_cast<size_t>(position)]; }
     // Position among the visible rows of the current one; -1 when none.
     int CurrentPosition() const { return current_; }
 
@@ -165,13 +171,14 @@ private:
     };
 
     // What the fields see.
-    const QVariant& ReadCell(const TField& field);
+    QVariant ReadCell(const TField& field);
+    bool CellIsNull(const TField& field);
     // Stores a value already converted to the field's type.
     void WriteCell(TField& field, QVariant converted);
-    QVariant* ActiveRecord();
+    // A cell of a stored row or of the edit buffer.
+    void StoreCell(int row, int index, const QVariant& value);
     int ActiveRow() const;
-    QVariant* RowCells(int row) const { return rows_[static_cast<size_t>(row)].get(); }
-    int StoredRows() const { return static_cast<int>(rows_.size()); }
+    int StoredRows() const { return static_cast<int>(alive_.size()); }
     std::unique_ptr<QVariant[]> NewRecord() const;
     void EnsureCalculated(int row);
     void RunCalc(int row);
@@ -210,9 +217,10 @@ private:
     QHash<QString, int> fieldIndex_;
     bool hasCalculatedFields_ = false;
 
-    // One block of cells per row, never moved, so a row number is a stable
-    // identity; a deleted row's block is released and left empty.
-    std::vector<std::unique_ptr<QVariant[]>> rows_;
+    // One column per field. A row number is a stable identity; a deleted
+    // row keeps its number, dead and holding nulls.
+    std::vector<TColumn> columns_;
+    std::vector<bool> alive_;
     std::vector<std::uint32_t> calcStamp_;
     std::vector<bool> passesFilter_;
     std::uint32_t calcGeneration_ = 1;

@@ -67,14 +67,14 @@ TField& TField::SetEditMask(const QString& mask)
 
 // ---- reading ----
 
-const QVariant& TField::Value() const
+QVariant TField::Value() const
 {
     return dataSet_.ReadCell(*this);
 }
 
 bool TField::IsNull() const
 {
-    return !Value().isValid();
+    return dataSet_.CellIsNull(*this);
 }
 
 QString TField::AsString() const
@@ -108,7 +108,7 @@ QString TField::TextOf(const QVariant& value) const
 
 int TField::AsInteger() const
 {
-    const QVariant& value = Value();
+    const QVariant value = Value();
     if (!value.isValid())
         return 0;
     switch (type_) {
@@ -126,7 +126,7 @@ int TField::AsInteger() const
 
 double TField::AsFloat() const
 {
-    const QVariant& value = Value();
+    const QVariant value = Value();
     if (!value.isValid())
         return 0.0;
     switch (type_) {
@@ -148,7 +148,7 @@ QDate TField::AsDate() const
 
 QDateTime TField::AsDateTime() const
 {
-    const QVariant& value = Value();
+    const QVariant value = Value();
     if (!value.isValid())
         return QDateTime();
     switch (type_) {
@@ -163,7 +163,7 @@ QDateTime TField::AsDateTime() const
 
 bool TField::AsBoolean() const
 {
-    const QVariant& value = Value();
+    const QVariant value = Value();
     if (!value.isValid())
         return false;
     if (type_ == TFieldType::ftBoolean)

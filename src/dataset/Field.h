@@ -53,7 +53,7 @@ public:
     TField& SetEditMask(const QString& mask);
 
     bool IsNull() const;
-    const QVariant& Value() const;
+    QVariant Value() const;
     // Null reads as empty text and as 0.
     QString AsString() const;
     // A value of this field as AsString writes it; touches nothing else, so

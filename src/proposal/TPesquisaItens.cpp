@@ -113,7 +113,7 @@ void TPesquisaItens::Construir(TDataSet& produtos, TDataSet& lotes)
 
     for (const std::vector<int>& posicoes : posicoesDoLote) {
         for (const int position : posicoes) {
-            const auto valor = [&](const TField& campo) -> const QVariant& {
+            const auto valor = [&](const TField& campo) {
                 return produtos.UnfilteredValueAt(position, campo);
             };
             Item item{valor(campos.lote).toInt(), valor(campos.numero).toInt(), valor(campos.nome).toString(),

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Field.h"
+
+#include <QByteArrayView>
+#include <QVariant>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+// The posted values of one field, row by row, in the field's own form:
+// numbers, dates and flags as eight plain bytes a row, texts as
+// Windows-1252 bytes in one block for the whole column, so that a row
+// costs no allocation of its own. A value that form cannot hold (a text
+// with a character the code page lacks, an invalid date) is kept aside as
+// it was given. Rows are numbered by the table; a released row keeps its
+// number, holding null.
+class TColumn {
+public:
+    explicit TColumn(TFieldType type) : type_(type) {}
+
+    TFieldType Type() const { return type_; }
+    void Clear();
+
+    // A new row at the end.
+    void Append(const QVariant& value);
+    void AppendNull();
+    // Of a text column: bytes already in Windows-1252.
+    void AppendBytes(QByteArrayView bytes);
+    // Of a float or integer column.
+    void AppendNumber(double value);
+
+    // A value already converted to the field's type, or null.
+    void Set(int row, const QVariant& value);
+
+    QVariant Value(int row) const;
+    bool IsNull(int row) const { return state_[static_cast<size_t>(row)] == kNull; }
+    // The number of a numeric or boolean row; 0 when null or kept aside.
+    double Number(int row) const;
+    // The Windows-1252 bytes of a text row; false when it is null or kept
+    // aside. Valid until the column next changes.
+    bool Bytes(int row, QByteArrayView& bytes) const;
+
+private:
+    enum State : std::uint8_t { kPlain, kNull, kAside };
+    union Cell {
+        double real;
+        std::int64_t integer;
+        struct {
+            std::uint32_t offset;
+            std::uint32_t length;
+        } text;
+    };
+
+    bool IsTextType() const;
+    // The plain form of a value of the field's type; false when it has none.
+    bool Plain(const QVariant& value, Cell& cell);
+    // Stores the bytes in the block, sharing those of the previous text
+    // when they are the same: lot names, units and flags repeat row after
+    // row.
+    bool Place(QByteArrayView bytes, Cell& cell);
+    void Forget(int row);
+    void CompactIfWasteful();
+
+    TFieldType type_;
+    std::vector<Cell> cells_;
+    std::vector<State> state_;
+    std::vector<char> texts_;
+    Cell lastText_{};
+    bool hasLastText_ = false;
+    // Bytes of the block no row points at any more (an upper bound: a
+    // shared text may be counted more than once).
+    std::size_t waste_ = 0;
+    std::unordered_map<int, QVariant> aside_;
+};
