@@ -311,7 +311,7 @@ RoundedDecimal RoundDecimal(double absValue, int decimals)
     return out;
 }
 
-QString LayOut(const NumberPattern& pattern, const RoundedDecimal& number, bool minus)
+void LayOut(const NumberPattern& pattern, const RoundedDecimal& number, bool minus, QString& out)
 {
     std::string digits = number.integer;
     if (static_cast<int>(digits.size()) < pattern.minInteger)
@@ -323,8 +323,7 @@ QString LayOut(const NumberPattern& pattern, const RoundedDecimal& number, bool 
     if (lastNonZero != std::string::npos && static_cast<int>(lastNonZero) + 1 > shownDecimals)
         shownDecimals = static_cast<int>(lastNonZero) + 1;
 
-    QString out;
-    out.reserve(pattern.text.size() + digitCount + 8);
+    out.reserve(out.size() + pattern.text.size() + digitCount + 8);
     if (minus)
         out.append(u'-');
 
@@ -370,7 +369,27 @@ QString LayOut(const NumberPattern& pattern, const RoundedDecimal& number, bool 
             out.append(c);
         }
     }
-    return out;
+}
+
+// A format's sections, analysed once per thread for the format used last:
+// a writer formats many numbers with the same one.
+struct AnalysedFormat {
+    QString format;
+    QStringView sections[3];
+    NumberPattern patterns[3];
+    int count = 0;
+};
+
+const AnalysedFormat& Analysed(const QString& format)
+{
+    thread_local AnalysedFormat last;
+    if (last.count > 0 && format == last.format)
+        return last;
+    last.format = format;
+    last.count = SplitSections(last.format, last.sections);
+    for (int i = 0; i < last.count; ++i)
+        last.patterns[i] = AnalysePattern(last.sections[i]);
+    return last;
 }
 
 } // namespace
@@ -421,24 +440,30 @@ QString FloatToStr(double value)
 
 QString FormatFloat(const QString& format, double value)
 {
-    if (format.isEmpty())
-        return FloatToStr(value);
-    QStringView sections[3];
-    const int sectionCount = SplitSections(format, sections);
+    QString out;
+    AppendFormatFloat(out, format, value);
+    return out;
+}
+
+void AppendFormatFloat(QString& out, const QString& format, double value)
+{
+    if (format.isEmpty()) {
+        out.append(FloatToStr(value));
+        return;
+    }
+    const AnalysedFormat& analysed = Analysed(format);
 
     // A negative value with its own section is written by that section,
     // which carries its own sign; a value that rounds to zero takes the zero
     // section if there is one, and never shows a minus.
     const bool negative = value < 0;
-    int section = negative && sectionCount > 1 && !sections[1].isEmpty() ? 1 : 0;
-    NumberPattern pattern = AnalysePattern(sections[section]);
-    RoundedDecimal number = RoundDecimal(std::fabs(value), pattern.decimals);
+    int section = negative && analysed.count > 1 && !analysed.sections[1].isEmpty() ? 1 : 0;
+    RoundedDecimal number = RoundDecimal(std::fabs(value), analysed.patterns[section].decimals);
     if (number.IsZero()) {
-        section = sectionCount > 2 && !sections[2].isEmpty() ? 2 : 0;
-        pattern = AnalysePattern(sections[section]);
-        number = RoundDecimal(0, pattern.decimals);
+        section = analysed.count > 2 && !analysed.sections[2].isEmpty() ? 2 : 0;
+        number = RoundDecimal(0, analysed.patterns[section].decimals);
     }
-    return LayOut(pattern, number, negative && section == 0 && !number.IsZero());
+    LayOut(analysed.patterns[section], number, negative && section == 0 && !number.IsZero(), out);
 }
 
 double StrToFloat(QStringView text)

@@ -24,6 +24,8 @@ QString FloatToStr(double value);
 // (positive;negative;zero). Rounds half away from zero on the value's
 // 15-significant-digit decimal text. An empty pattern gives FloatToStr.
 QString FormatFloat(const QString& format, double value);
+// The same text appended, for a writer that formats many numbers.
+void AppendFormatFloat(QString& out, const QString& format, double value);
 
 double StrToFloat(QStringView text);
 bool TryStrToFloat(QStringView text, double& value);

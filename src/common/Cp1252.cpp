@@ -116,6 +116,19 @@ void AppendEncoded(QByteArray& bytes, QStringView text)
     bytes.truncate(start + written);
 }
 
+bool SameText(QByteArrayView bytes, QStringView text)
+{
+    if (bytes.size() != text.size())
+        return false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        const char16_t decoded = byte >= 0x80 && byte < 0xA0 ? HighControls[byte - 0x80] : char16_t(byte);
+        if (decoded != text[i].unicode())
+            return false;
+    }
+    return true;
+}
+
 bool CanEncode(QChar c)
 {
     return EncodeUnit(c.unicode()) >= 0;

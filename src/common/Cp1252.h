@@ -19,6 +19,8 @@ QByteArray Encode(QStringView text);
 void AppendEncoded(QByteArray& bytes, QStringView text);
 
 bool CanEncode(QChar c);
+// Whether the bytes decode to exactly this text, without decoding them.
+bool SameText(QByteArrayView bytes, QStringView text);
 // Index of the first character the code page cannot hold, -1 when none.
 qsizetype FirstUnencodable(QStringView text);
 

@@ -175,15 +175,20 @@ void TvoTextFile::CheckRead() const
 
 QString TvoTextFile::ReadLn()
 {
+    return Cp1252::Decode(ReadRawLn());
+}
+
+QByteArray TvoTextFile::ReadRawLn()
+{
     if (!CanReadFromFile()) {
         throw Exception(QStringLiteral("Não é permitido ler este arquivo !!!"));
     }
-    QString line;
+    QByteArray line;
     char buffer[LineBufferSize];
     int count;
     while ((count = ReadChunk(buffer, LineBufferSize)) > 0) {
         const bool lineEnds = buffer[count - 1] == '\n';
-        Cp1252::AppendDecoded(line, QByteArrayView(buffer, lineEnds ? count - 1 : count));
+        line.append(buffer, lineEnds ? count - 1 : count);
         if (lineEnds) {
             break;
         }
@@ -213,6 +218,9 @@ void TvoTextFile::WriteLines(QByteArrayView lines)
 
 void TvoTextFile::Put(QByteArrayView bytes)
 {
+    if (bytes.isEmpty()) {
+        return;
+    }
     if (device_ == nullptr) {
         std::fwrite(bytes.data(), 1, static_cast<std::size_t>(bytes.size()), stream_);
     } else if (device_->write(bytes.data(), bytes.size()) != bytes.size()) {
@@ -231,15 +239,15 @@ void TvoTextFile::PutTranslated(QByteArrayView bytes)
     Put(bytes);
 }
 
-void TvoTextFile::AppendLine(QByteArray& lines, QStringView text)
+void TvoTextFile::AppendLine(QByteArray& lines, QByteArrayView line)
 {
-    // A line feed inside the text is written as CR LF, as WriteLn does.
-    for (qsizetype lineFeed = text.indexOf(u'\n'); lineFeed >= 0; lineFeed = text.indexOf(u'\n')) {
-        Cp1252::AppendEncoded(lines, text.first(lineFeed));
+    // A line feed inside the line is written as CR LF, as WriteLn does.
+    for (qsizetype lineFeed = line.indexOf('\n'); lineFeed >= 0; lineFeed = line.indexOf('\n')) {
+        lines.append(line.first(lineFeed));
         lines.append("\r\n");
-        text = text.sliced(lineFeed + 1);
+        line = line.sliced(lineFeed + 1);
     }
-    Cp1252::AppendEncoded(lines, text);
+    lines.append(line);
     lines.append("\r\n");
 }
 

@@ -33,6 +33,8 @@ public:
     // Raises "Erro ao tentar ler o arquivo: " + name when a read fails or
     // the file got shorter while it was read; the line is lost.
     QString ReadLn();
+    // The same line as the file's own bytes, undecoded.
+    QByteArray ReadRawLn();
     // After the Ctrl-Z that ended the data: whether anything but blanks
     // (bytes up to 0x20) follows it in the file.
     bool TextAfterEndMark() const { return textAfterEndMark_; }
@@ -41,9 +43,10 @@ public:
     void WriteLn(const QString& text, bool appendTerminator = true);
     // Lines prepared by AppendLine, written as they are.
     void WriteLines(QByteArrayView lines);
-    // The bytes WriteLn(text) writes, appended to the buffer: lets lines be
-    // prepared away from the file, on another thread.
-    static void AppendLine(QByteArray& lines, QStringView text);
+    // The bytes WriteLn writes for a line already in Windows-1252, appended
+    // to the buffer: lets lines be prepared away from the file, on another
+    // thread.
+    static void AppendLine(QByteArray& lines, QByteArrayView line);
     bool CanReadFromFile() const;
     bool CanWriteInTheFile() const;
     int GetLineNumbers();

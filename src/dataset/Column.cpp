@@ -6,9 +6,6 @@
 #include <QDate>
 #include <QDateTime>
 
-#include <algorithm>
-#include <cstring>
-#include <limits>
 
 namespace {
 
@@ -17,16 +14,11 @@ constexpr std::size_t kWasteWorthCompacting = 1 << 20;
 
 } // namespace
 
-bool TColumn::IsTextType() const
-{
-    return type_ == TFieldType::ftString || type_ == TFieldType::ftWideString || type_ == TFieldType::ftMemo;
-}
-
 void TColumn::Clear()
 {
     cells_.clear();
     state_.clear();
-    texts_.clear();
+    texts_.Clear();
     aside_.clear();
     hasLastText_ = false;
     waste_ = 0;
@@ -67,17 +59,15 @@ void TColumn::AppendNumber(double value)
 
 bool TColumn::Place(QByteArrayView bytes, Cell& cell)
 {
-    if (hasLastText_ && lastText_.text.length == static_cast<std::uint64_t>(bytes.size())
-        && (bytes.isEmpty()
-            || std::memcmp(texts_.data() + lastText_.text.offset, bytes.data(), static_cast<size_t>(bytes.size())) == 0)) {
+    if (hasLastText_ && texts_.At(lastText_.text.offset, lastText_.text.length) == bytes) {
         cell = lastText_;
         return true;
     }
-    if (texts_.size() + static_cast<size_t>(bytes.size()) > std::numeric_limits<std::uint32_t>::max())
+    const std::uint32_t place = texts_.Add(bytes);
+    if (place == TTextArena::kNowhere)
         return false;
-    cell.text.offset = static_cast<std::uint32_t>(texts_.size());
+    cell.text.offset = place;
     cell.text.length = static_cast<std::uint32_t>(bytes.size());
-    texts_.insert(texts_.end(), bytes.begin(), bytes.end());
     lastText_ = cell;
     hasLastText_ = true;
     return true;
@@ -151,9 +141,7 @@ void TColumn::Set(int row, const QVariant& value)
         // Posting a row again leaves its untouched texts where they are.
         QByteArrayView current;
         Bytes(row, current);
-        const QString text = value.toString();
-        if (text.size() == current.size() && Cp1252::FirstUnencodable(text) < 0
-            && Cp1252::Encode(text) == current)
+        if (Cp1252::SameText(current, value.toString()))
             return;
     }
     Forget(row);
@@ -184,7 +172,7 @@ QVariant TColumn::Value(int row) const
     case TFieldType::ftString:
     case TFieldType::ftWideString:
     case TFieldType::ftMemo:
-        return QVariant(Cp1252::Decode(QByteArrayView(texts_.data() + cell.text.offset, cell.text.length)));
+        return QVariant(Cp1252::Decode(texts_.At(cell.text.offset, cell.text.length)));
     case TFieldType::ftFloat:
         return QVariant(cell.real);
     case TFieldType::ftInteger:
@@ -200,44 +188,29 @@ QVariant TColumn::Value(int row) const
     return QVariant();
 }
 
-double TColumn::Number(int row) const
+double TColumn::AsideNumber(int row) const
 {
-    const size_t index = static_cast<size_t>(row);
-    if (state_[index] != kPlain || IsTextType())
-        return 0.0;
-    return type_ == TFieldType::ftFloat ? cells_[index].real : static_cast<double>(cells_[index].integer);
-}
-
-bool TColumn::Bytes(int row, QByteArrayView& bytes) const
-{
-    const size_t index = static_cast<size_t>(row);
-    if (state_[index] != kPlain || !IsTextType())
-        return false;
-    const Cell& cell = cells_[index];
-    bytes = QByteArrayView(texts_.data() + cell.text.offset, cell.text.length);
-    return true;
+    return aside_.at(row).toDouble();
 }
 
 void TColumn::CompactIfWasteful()
 {
-    if (waste_ < kWasteWorthCompacting || waste_ < texts_.size() / 2)
+    if (waste_ < kWasteWorthCompacting || waste_ < texts_.Held() / 2)
         return;
-    std::vector<char> kept;
-    kept.reserve(texts_.size() - std::min(waste_, texts_.size()));
+    TTextArena kept;
     hasLastText_ = false;
     for (size_t index = 0; index < cells_.size(); ++index) {
         if (state_[index] != kPlain)
             continue;
         Cell& cell = cells_[index];
-        const char* from = texts_.data() + cell.text.offset;
+        const QByteArrayView text = texts_.At(cell.text.offset, cell.text.length);
         // Rows that shared a text in turn keep sharing it.
-        if (hasLastText_ && lastText_.text.length == cell.text.length
-            && (cell.text.length == 0 || std::memcmp(kept.data() + lastText_.text.offset, from, cell.text.length) == 0)) {
+        if (hasLastText_ && kept.At(lastText_.text.offset, lastText_.text.length) == text) {
             cell = lastText_;
             continue;
         }
-        cell.text.offset = static_cast<std::uint32_t>(kept.size());
-        kept.insert(kept.end(), from, from + cell.text.length);
+        // Everything fitted before, so it fits again.
+        cell.text.offset = kept.Add(text);
         lastText_ = cell;
         hasLastText_ = true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Field.h"
+#include "TextArena.h"
 
 #include <QByteArrayView>
 #include <QVariant>
@@ -21,6 +22,7 @@ public:
     explicit TColumn(TFieldType type) : type_(type) {}
 
     TFieldType Type() const { return type_; }
+    int Rows() const { return static_cast<int>(cells_.size()); }
     void Clear();
 
     // A new row at the end.
@@ -36,11 +38,25 @@ public:
 
     QVariant Value(int row) const;
     bool IsNull(int row) const { return state_[static_cast<size_t>(row)] == kNull; }
-    // The number of a numeric or boolean row; 0 when null or kept aside.
-    double Number(int row) const;
+    // The number of a numeric, date or boolean row, as QVariant::toDouble
+    // gives it; 0 when null.
+    double Number(int row) const
+    {
+        const size_t index = static_cast<size_t>(row);
+        if (state_[index] == kPlain && !IsTextType())
+            return type_ == TFieldType::ftFloat ? cells_[index].real : static_cast<double>(cells_[index].integer);
+        return state_[index] == kAside ? AsideNumber(row) : 0.0;
+    }
     // The Windows-1252 bytes of a text row; false when it is null or kept
     // aside. Valid until the column next changes.
-    bool Bytes(int row, QByteArrayView& bytes) const;
+    bool Bytes(int row, QByteArrayView& bytes) const
+    {
+        const size_t index = static_cast<size_t>(row);
+        if (state_[index] != kPlain || !IsTextType())
+            return false;
+        bytes = texts_.At(cells_[index].text.offset, cells_[index].text.length);
+        return true;
+    }
 
 private:
     enum State : std::uint8_t { kPlain, kNull, kAside };
@@ -53,7 +69,11 @@ private:
         } text;
     };
 
-    bool IsTextType() const;
+    bool IsTextType() const
+    {
+        return type_ == TFieldType::ftString || type_ == TFieldType::ftWideString || type_ == TFieldType::ftMemo;
+    }
+    double AsideNumber(int row) const;
     // The plain form of a value of the field's type; false when it has none.
     bool Plain(const QVariant& value, Cell& cell);
     // Stores the bytes in the block, sharing those of the previous text
@@ -66,7 +86,7 @@ private:
     TFieldType type_;
     std::vector<Cell> cells_;
     std::vector<State> state_;
-    std::vector<char> texts_;
+    TTextArena texts_;
     Cell lastText_{};
     bool hasLastText_ = false;
     // Bytes of the block no row points at any more (an upper bound: a

@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -412,6 +413,33 @@ void TDataSet::Post()
     eof_ = bof_ = false;
     if (AfterPost)
         AfterPost(*this);
+}
+
+TColumn& TDataSet::LoadingColumn(const TField& field)
+{
+    CheckActive();
+    if (state_ != TDataSetState::dsBrowse)
+        throw EDatabaseError(QStringLiteral("A tabela %1 está em edição.").arg(name_));
+    return columns_[static_cast<size_t>(field.Index())];
+}
+
+void TDataSet::PostLoadedRow()
+{
+    const int row = StoredRows();
+    for (TColumn& column : columns_) {
+        // Calculated fields, and any field the reader had nothing for.
+        if (column.Rows() == row)
+            column.AppendNull();
+        if (column.Rows() != row + 1)
+            throw std::logic_error("a loaded row got two values for one field");
+    }
+    alive_.push_back(true);
+    calcStamp_.push_back(0);
+    passesFilter_.push_back(false);
+    insertAtEnd_ = true;
+    PlaceNewRow(row);
+    eof_ = bof_ = false;
+    Notify(TDataEvent::deDataSetChange);
 }
 
 void TDataSet::PlaceNewRow(int row)

@@ -138,6 +138,13 @@ public:
     // field, row by row (rows as StoredRowAt and UnfilteredRowAt give them).
     const TColumn& Column(const TField& field) const { return columns_[static_cast<size_t>(field.Index())]; }
     int StoredRowAt(int position) const { return Visible()[static_cast<size_t>(position)]; }
+    // Loading rows whose values a reader has converted and checked itself:
+    // each value goes straight into its field's column, and PostLoadedRow
+    // puts the row at the end of the table, as posted. No rule runs; views
+    // hear of it as of any other posted row. Browse state only.
+    TColumn& LoadingColumn(const TField& field);
+    void PostLoadedRow();
+
     // Position among the visible rows of the current one; -1 when none.
     int CurrentPosition() const { return current_; }
 

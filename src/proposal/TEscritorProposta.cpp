@@ -1,10 +1,13 @@
 #include "TEscritorProposta.h"
 
 #include "Conversions.h"
+#include "Cp1252.h"
 #include "TProposta.h"
 #include "TvoTextFile.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <exception>
 #include <thread>
 
@@ -31,129 +34,171 @@ namespace {
 
 // Below this many items the lines are prepared on one thread only.
 constexpr int kItensParaDividir = 2000;
+// Items prepared before they are written: the file is never held whole.
+constexpr int kItensPorBloco = 16384;
 
-// One pass over the text: most values hold nothing to escape.
-void AcrescentarEscapado(QString& linha, const QString& texto, bool quebras)
+// One pass over the bytes: most values hold nothing to escape.
+void AcrescentarEscapado(QByteArray& linha, QByteArrayView texto, bool quebras)
 {
-    const auto especial = [quebras](QChar c) {
-        return c == QLatin1Char('|') || (quebras && (c == QLatin1Char('\r') || c == QLatin1Char('\n')));
-    };
+    const auto especial = [quebras](char c) { return c == '|' || (quebras && (c == '\r' || c == '\n')); };
     if (std::none_of(texto.begin(), texto.end(), especial)) {
-        linha += texto;
+        linha.append(texto);
         return;
     }
-    for (QChar c : texto) {
-        if (c == QLatin1Char('|'))
-            linha += QLatin1String("#124");
-        else if (quebras && c == QLatin1Char('\r'))
-            linha += QLatin1String("#13");
-        else if (quebras && c == QLatin1Char('\n'))
-            linha += QLatin1String("#10");
+    for (char c : texto) {
+        if (c == '|')
+            linha.append("#124");
+        else if (quebras && c == '\r')
+            linha.append("#13");
+        else if (quebras && c == '\n')
+            linha.append("#10");
         else
-            linha += c;
+            linha.append(c);
     }
+}
+
+bool Inteiro(const TField& campo)
+{
+    return campo.DataType() == TFieldType::ftInteger || campo.DataType() == TFieldType::ftSmallint;
 }
 
 } // namespace
 
 QString TEscritorProposta::Linha(const TDataSet& tabela, int position, const Colunas& colunas)
 {
-    QString linha;
-    MontarLinha(linha, tabela, position, colunas);
-    return linha;
+    QByteArray linha;
+    MontarLinha(linha, tabela, tabela.StoredRowAt(position), colunas);
+    return Cp1252::Decode(linha);
 }
 
-void TEscritorProposta::MontarLinha(QString& linha, const TDataSet& tabela, int position, const Colunas& colunas)
+// The value as the file's bytes: a text as stored when it is plain, an
+// integer in digits, anything else through the field's own text.
+void TEscritorProposta::AcrescentarValor(QByteArray& linha, const TColumn& coluna, int row, const TField& campo,
+                                         LayoutArquivo::Forma forma)
+{
+    using LayoutArquivo::Forma;
+    QByteArrayView bytes;
+    if (coluna.Bytes(row, bytes)) {
+        if (forma == Forma::ComBarra || forma == Forma::ComQuebras)
+            AcrescentarEscapado(linha, bytes, forma == Forma::ComQuebras);
+        else
+            linha.append(bytes);
+        return;
+    }
+    if (Inteiro(campo) && !coluna.IsNull(row)) {
+        char digitos[24];
+        const auto fim = std::to_chars(std::begin(digitos), std::end(digitos),
+                                       static_cast<long long>(coluna.Number(row))).ptr;
+        linha.append(digitos, fim - digitos);
+        return;
+    }
+    const QByteArray texto = Cp1252::Encode(campo.TextOf(coluna.Value(row)));
+    if (forma == Forma::ComBarra || forma == Forma::ComQuebras)
+        AcrescentarEscapado(linha, texto, forma == Forma::ComQuebras);
+    else
+        linha.append(texto);
+}
+
+void TEscritorProposta::MontarLinha(QByteArray& linha, const TDataSet& tabela, int row, const Colunas& colunas)
 {
     using LayoutArquivo::Forma;
     static const QString seisDigitos = QStringLiteral("000000");
     static const QString lote = QStringLiteral("000");
     static const QString valor = QStringLiteral("#######0.00##");
 
+    thread_local QString numero;
+    const auto formatado = [&](const QString& formato, double valor) {
+        numero.truncate(0);
+        AppendFormatFloat(numero, formato, valor);
+        Cp1252::AppendEncoded(linha, numero);
+    };
     linha.truncate(0);
-    const auto texto = [&](const TField& campo) { return campo.TextOf(tabela.StoredValueAt(position, campo)); };
-    const auto numero = [&](const TField& campo) { return tabela.StoredValueAt(position, campo).toDouble(); };
     for (const Coluna& coluna : colunas) {
-        const TField& campo = *coluna.campo;
+        const TColumn& valores = tabela.Column(*coluna.campo);
         switch (coluna.forma) {
-        case Forma::Texto:
-            linha += texto(campo);
-            break;
         case Forma::SeisDigitos:
-            linha += FormatFloat(seisDigitos, numero(campo));
+            formatado(seisDigitos, valores.Number(row));
             break;
         case Forma::Lote:
-            linha += FormatFloat(lote, numero(campo));
+            formatado(lote, valores.Number(row));
             break;
         case Forma::Valor:
-            linha += FormatFloat(valor, numero(campo));
+            formatado(valor, valores.Number(row));
             break;
+        case Forma::Texto:
         case Forma::ComBarra:
         case Forma::ComQuebras:
-            AcrescentarEscapado(linha, texto(campo), coluna.forma == Forma::ComQuebras);
+            AcrescentarValor(linha, valores, row, *coluna.campo, coluna.forma);
             break;
         }
-        linha += QLatin1Char(coluna.separador);
+        linha.append(coluna.separador);
     }
 }
 
 void TEscritorProposta::EscreverSecao(TvoTextFile& arquivo, const char* nome, const TDataSet& tabela,
                                       const Colunas& colunas)
 {
-    arquivo.WriteLn(QString::fromLatin1(nome));
-    for (int position = 0; position < tabela.RecordCount(); ++position)
-        arquivo.WriteLn(Linha(tabela, position, colunas));
-    arquivo.WriteLn(QStringLiteral("#END"));
+    QByteArray linhas;
+    TvoTextFile::AppendLine(linhas, nome);
+    QByteArray linha;
+    for (int position = 0; position < tabela.RecordCount(); ++position) {
+        MontarLinha(linha, tabela, tabela.StoredRowAt(position), colunas);
+        TvoTextFile::AppendLine(linhas, linha);
+    }
+    TvoTextFile::AppendLine(linhas, "#END");
+    arquivo.WriteLines(linhas);
 }
 
 void TEscritorProposta::EscreverProdutos(TvoTextFile& arquivo) const
 {
-    // The item lines are most of the file: the second half is prepared on
-    // another thread while this one prepares the first. Both only read the
-    // posted rows. A few lines are prepared sooner than a thread starts.
+    // The item lines are most of the file. A block at a time, the second
+    // half of the block is prepared on another thread while this one
+    // prepares the first; both only read the posted rows. A few lines are
+    // prepared sooner than a thread starts.
     const TDataSet& produtos = *produtoTabela_;
-    const int total = produtos.RecordCount();
-    const int metade = total < kItensParaDividir ? total : total / 2;
     const auto preparar = [&](int inicio, int fim, QByteArray& linhas) {
-        linhas.reserve(qsizetype(fim - inicio) * 320);
-        QString linha;
-        linha.reserve(512);
+        linhas.truncate(0);
+        QByteArray linha;
+        linha.reserve(1024);
         for (int position = inicio; position < fim; ++position) {
-            MontarLinha(linha, produtos, position, produto_);
+            MontarLinha(linha, produtos, produtos.StoredRowAt(position), produto_);
             TvoTextFile::AppendLine(linhas, linha);
         }
     };
-    QByteArray segunda;
-    std::exception_ptr erro;
-    std::thread ajudante;
-    if (metade < total) {
-        ajudante = std::thread([&] {
-            try {
-                preparar(metade, total, segunda);
-            } catch (...) {
-                erro = std::current_exception();
-            }
-        });
-    }
+    arquivo.WriteLines("#BODY\r\n");
+    const int total = produtos.RecordCount();
     QByteArray primeira;
-    try {
-        preparar(0, metade, primeira);
-    } catch (...) {
+    QByteArray segunda;
+    for (int inicio = 0; inicio < total; inicio += kItensPorBloco) {
+        const int fim = std::min(total, inicio + kItensPorBloco);
+        const int metade = fim - inicio < kItensParaDividir ? fim : inicio + (fim - inicio) / 2;
+        segunda.truncate(0);
+        std::exception_ptr erro;
+        std::thread ajudante;
+        if (metade < fim) {
+            ajudante = std::thread([&] {
+                try {
+                    preparar(metade, fim, segunda);
+                } catch (...) {
+                    erro = std::current_exception();
+                }
+            });
+        }
+        try {
+            preparar(inicio, metade, primeira);
+        } catch (...) {
+            if (ajudante.joinable())
+                ajudante.join();
+            throw;
+        }
         if (ajudante.joinable())
             ajudante.join();
-        throw;
+        if (erro)
+            std::rethrow_exception(erro);
+        arquivo.WriteLines(primeira);
+        arquivo.WriteLines(segunda);
     }
-    if (ajudante.joinable())
-        ajudante.join();
-    if (erro)
-        std::rethrow_exception(erro);
-
-    arquivo.WriteLn(QStringLiteral("#BODY"));
-    for (const QByteArray& linhas : {primeira, segunda}) {
-        if (!linhas.isEmpty())
-            arquivo.WriteLines(linhas);
-    }
-    arquivo.WriteLn(QStringLiteral("#END"));
+    arquivo.WriteLines("#END\r\n");
 }
 
 void TEscritorProposta::Escrever(TvoTextFile& arquivo)
@@ -167,9 +212,6 @@ void TEscritorProposta::Escrever(TvoTextFile& arquivo)
     }
 
     EscreverSecao(arquivo, "#FOOTER", proposta_.fornecedor.mdFornecedor, fornecedor_);
-    arquivo.WriteLn(QStringLiteral("#REQUIRED"));
-    if (proposta_.exigeQuadroSocietario)
-        arquivo.WriteLn(QStringLiteral("<QS>"));
-    arquivo.WriteLn(QStringLiteral("#END"));
+    arquivo.WriteLines(proposta_.exigeQuadroSocietario ? "#REQUIRED\r\n<QS>\r\n#END\r\n" : "#REQUIRED\r\n#END\r\n");
     EscreverSecao(arquivo, "#QUADROSOCIETARIO", proposta_.fornecedor.mdQuadroSocietario, socio_);
 }

@@ -2,6 +2,7 @@
 
 #include "Brancos.h"
 #include "Conversions.h"
+#include "Cp1252.h"
 #include "LayoutArquivo.h"
 #include "TProposta.h"
 #include "TdmRepository.h"
@@ -39,6 +40,13 @@ private:
     std::vector<QString> valores_;
     const LayoutArquivo::Coluna* colunas_;
 };
+
+// A text keeps what fits in its field, one byte a character.
+QByteArrayView CortadoAoTamanho(const TField& campo, QByteArrayView texto)
+{
+    const bool limitado = campo.DataType() != TFieldType::ftMemo && campo.Size() > 0;
+    return limitado && texto.size() > campo.Size() ? texto.first(campo.Size()) : texto;
+}
 
 std::vector<QString> Cortar(TCampos& campos, int quantidade)
 {
@@ -113,20 +121,33 @@ void TLeitorProposta::LerProduto(const ProdutoLido& produto)
 {
     if (produto.erro)
         std::rethrow_exception(produto.erro);
-    const int lote = produto.valores[0].toInt();
+    const int lote = static_cast<int>(produto.valores[0].numero);
     if (lotes_.insert(lote).second) {
         TDataSet& lotes = proposta_->mdLotes;
         lotes.Append();
         lotes.FieldByName(QStringLiteral("CODLOTE")).SetAsInteger(lote);
-        lotes.FieldByName(QStringLiteral("NOMELOTE")).SetValue(produto.valores[1]);
+        lotes.FieldByName(QStringLiteral("NOMELOTE")).SetAsString(Cp1252::Decode(produto.Texto(1)));
         lotes.Post();
     }
-    // In column order: the price goes in while the maximum is still empty,
-    // so loading asks nothing about prices above it.
-    proposta_->mdProdutos.Append();
-    for (size_t i = 0; i < produto.valores.size(); ++i)
-        produto_[i]->SetValue(produto.valores[i]);
-    proposta_->mdProdutos.Post();
+    // The item rules check typing, not a file: the loaded rows go straight
+    // into the columns, each value converted as its field would convert it.
+    TDataSet& produtos = proposta_->mdProdutos;
+    for (size_t i = 0; i < produto.valores.size(); ++i) {
+        const TField& campo = *produto_[i];
+        const ProdutoLido::Valor& valor = produto.valores[i];
+        TColumn& coluna = produtos.LoadingColumn(campo);
+        if (valor.texto && campo.IsText())
+            coluna.AppendBytes(CortadoAoTamanho(campo, produto.Texto(i)));
+        else if (valor.texto)
+            coluna.Append(campo.ConvertText(Cp1252::Decode(produto.Texto(i))));
+        else if (valor.nulo)
+            coluna.AppendNull();
+        else if (campo.DataType() == TFieldType::ftFloat)
+            coluna.AppendNumber(valor.numero);
+        else
+            coluna.Append(campo.Convert(QVariant(valor.numero)));
+    }
+    produtos.PostLoadedRow();
 }
 
 void TLeitorProposta::LerFornecedor(const QString& linha)

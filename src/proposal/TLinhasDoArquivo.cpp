@@ -1,8 +1,11 @@
 #include "TLinhasDoArquivo.h"
 
 #include "Conversions.h"
+#include "Cp1252.h"
 #include "Errors.h"
 #include "TvoTextFile.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -12,11 +15,10 @@ constexpr long kBytesParaLerEmSegundoPlano = 256 * 1024;
 // Batches waiting for the tables: bounds the memory the reader runs ahead.
 constexpr std::size_t kLotesAdiantados = 16;
 
-std::optional<SecaoArquivo> SecaoDe(const QString& linha)
+std::optional<SecaoArquivo> SecaoDe(QByteArrayView linha)
 {
-    static const std::array<QString, 5> nomes = {
-        QStringLiteral("#HEADER"), QStringLiteral("#BODY"), QStringLiteral("#FOOTER"),
-        QStringLiteral("#REQUIRED"), QStringLiteral("#QUADROSOCIETARIO"),
+    static constexpr std::array<const char*, 5> nomes = {
+        "#HEADER", "#BODY", "#FOOTER", "#REQUIRED", "#QUADROSOCIETARIO",
     };
     for (size_t i = 0; i < nomes.size(); ++i) {
         if (linha == nomes[i])
@@ -25,81 +27,94 @@ std::optional<SecaoArquivo> SecaoDe(const QString& linha)
     return std::nullopt;
 }
 
-// "#124" back to "|" and, with quebras, "#13" and "#10" back to CR and LF,
-// in one pass: replacing one escape after the other moves the rest of the
-// text at each match. No escape can overlap another or be formed by a
-// replacement, so the result is that of replacing them in turn.
-QString SemEscapes(QStringView texto, bool quebras)
+// Appends the text with "#124" back to "|" and, with quebras, "#13" and
+// "#10" back to CR and LF, in one pass. No escape can overlap another or be
+// formed by a replacement, so the result is that of replacing them in turn.
+void AcrescentarSemEscapes(QByteArray& destino, QByteArrayView texto, bool quebras)
 {
-    qsizetype marca = texto.indexOf(QLatin1Char('#'));
-    if (marca < 0)
-        return texto.toString();
-    QString resultado;
-    resultado.reserve(texto.size());
+    qsizetype marca = texto.indexOf('#');
     while (marca >= 0) {
-        resultado.append(texto.first(marca));
+        destino.append(texto.first(marca));
         texto = texto.sliced(marca);
-        if (texto.startsWith(QLatin1String("#124"))) {
-            resultado.append(QLatin1Char('|'));
+        if (texto.startsWith("#124")) {
+            destino.append('|');
             texto = texto.sliced(4);
-        } else if (quebras && texto.startsWith(QLatin1String("#13"))) {
-            resultado.append(QLatin1Char('\r'));
+        } else if (quebras && texto.startsWith("#13")) {
+            destino.append('\r');
             texto = texto.sliced(3);
-        } else if (quebras && texto.startsWith(QLatin1String("#10"))) {
-            resultado.append(QLatin1Char('\n'));
+        } else if (quebras && texto.startsWith("#10")) {
+            destino.append('\n');
             texto = texto.sliced(3);
         } else {
-            resultado.append(QLatin1Char('#'));
+            destino.append('#');
             texto = texto.sliced(1);
         }
-        marca = texto.indexOf(QLatin1Char('#'));
+        marca = texto.indexOf('#');
     }
-    resultado.append(texto);
-    return resultado;
+    destino.append(texto);
 }
 
 // A number as the field would read its text; quantities and prices may
-// carry thousands points, which are dropped.
-QVariant Numero(QStringView texto, TFieldType tipo)
+// carry thousands points, which are dropped. The digits are widened on the
+// stack: a number is a few bytes, and a line holds several.
+double Numero(QByteArrayView bytes, TFieldType tipo)
 {
-    if (texto.isEmpty())
-        return QVariant();
-    if (texto.contains(QLatin1Char('.')) && tipo == TFieldType::ftFloat)
-        return Numero(texto.toString().remove(QLatin1Char('.')), tipo);
-    if (tipo == TFieldType::ftFloat)
-        return QVariant(StrToFloat(texto));
-    return QVariant(StrToInt(texto));
+    const auto converter = [tipo](QStringView texto) -> double {
+        return tipo == TFieldType::ftFloat ? StrToFloat(texto) : StrToInt(texto);
+    };
+    std::array<char16_t, 64> digitos;
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii || bytes.size() > qsizetype(digitos.size())) {
+        QString texto = Cp1252::Decode(bytes);
+        return converter(tipo == TFieldType::ftFloat ? texto.remove(QLatin1Char('.')) : texto);
+    }
+    const auto fim = tipo == TFieldType::ftFloat
+                         ? std::remove_copy(bytes.begin(), bytes.end(), digitos.begin(), '.')
+                         : std::copy(bytes.begin(), bytes.end(), digitos.begin());
+    return converter(QStringView(digitos.data(), fim - digitos.begin()));
+}
+
+// Cuts the values of a line off from the left, one separator at a time.
+QByteArrayView Proximo(QByteArrayView& resto, char separador)
+{
+    const qsizetype posicao = resto.indexOf(separador);
+    const QByteArrayView valor = posicao < 0 ? resto : resto.first(posicao);
+    resto = posicao < 0 ? QByteArrayView() : resto.sliced(posicao + 1);
+    return valor;
 }
 
 } // namespace
 
-QString TLinhasDoArquivo::Repetido(int coluna, QStringView texto)
-{
-    QString& anterior = anteriores_[static_cast<size_t>(coluna)];
-    if (texto != anterior)
-        anterior = texto.toString();
-    return anterior;
-}
-
-ProdutoLido TLinhasDoArquivo::LerProduto(const QString& linha)
+ProdutoLido TLinhasDoArquivo::LerProduto(QByteArrayView linha) const
 {
     using LayoutArquivo::Forma;
     ProdutoLido produto;
+    produto.textos.reserve(linha.size());
     try {
-        TCampos campos(linha);
         for (size_t i = 0; i < LayoutArquivo::kColunasProduto.size(); ++i) {
             const LayoutArquivo::Coluna& coluna = LayoutArquivo::kColunasProduto[i];
-            const QStringView texto = campos.Proximo(QLatin1Char(coluna.separador));
-            QVariant& valor = produto.valores[i];
+            const QByteArrayView texto = Proximo(linha, coluna.separador);
+            ProdutoLido::Valor& valor = produto.valores[i];
             const TFieldType tipo = (*tipos_)[i];
-            if (coluna.forma == Forma::Lote)
-                valor = QVariant(StrToInt(texto)); // a number even when empty
-            else if (coluna.forma == Forma::ComBarra || coluna.forma == Forma::ComQuebras)
-                valor = SemEscapes(texto, coluna.forma == Forma::ComQuebras);
-            else if (tipo == TFieldType::ftFloat || tipo == TFieldType::ftInteger || tipo == TFieldType::ftSmallint)
-                valor = Numero(texto, tipo);
-            else
-                valor = Repetido(static_cast<int>(i), texto);
+            const bool escapado = coluna.forma == Forma::ComBarra || coluna.forma == Forma::ComQuebras;
+            const bool numerico = !escapado
+                                  && (tipo == TFieldType::ftFloat || tipo == TFieldType::ftInteger
+                                      || tipo == TFieldType::ftSmallint);
+            if (coluna.forma == Forma::Lote) {
+                valor.numero = Numero(texto, TFieldType::ftInteger); // a number even when empty
+            } else if (numerico) {
+                valor.nulo = texto.isEmpty();
+                if (!valor.nulo)
+                    valor.numero = Numero(texto, tipo);
+            } else {
+                valor.texto = true;
+                valor.inicio = produto.textos.size();
+                if (escapado)
+                    AcrescentarSemEscapes(produto.textos, texto, coluna.forma == Forma::ComQuebras);
+                else
+                    produto.textos.append(texto);
+                valor.tamanho = produto.textos.size() - valor.inicio;
+            }
         }
     } catch (...) {
         produto.erro = std::current_exception();
@@ -156,16 +171,16 @@ void TLinhasDoArquivo::Ler()
     };
     try {
         while (!arquivo_.Eof() && !cancelado()) {
-            const std::optional<SecaoArquivo> secao = SecaoDe(arquivo_.ReadLn());
+            const std::optional<SecaoArquivo> secao = SecaoDe(arquivo_.ReadRawLn());
             if (!secao)
                 continue;
             acrescentar({EventoArquivo::Tipo::Abre, *secao, {}, {}});
             while (!arquivo_.Eof() && !cancelado()) {
-                QString linha = arquivo_.ReadLn();
-                if (linha == QLatin1String("#END"))
+                const QByteArray linha = arquivo_.ReadRawLn();
+                if (linha == "#END")
                     break;
                 if (*secao != SecaoArquivo::Body)
-                    acrescentar({EventoArquivo::Tipo::Linha, *secao, std::move(linha), {}});
+                    acrescentar({EventoArquivo::Tipo::Linha, *secao, Cp1252::Decode(linha), {}});
                 else if (tipos_)
                     acrescentar({EventoArquivo::Tipo::Linha, *secao, {}, LerProduto(linha)});
             }

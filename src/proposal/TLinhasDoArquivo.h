@@ -3,9 +3,10 @@
 #include "Field.h"
 #include "LayoutArquivo.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
-#include <QVariant>
 
 #include <array>
 #include <condition_variable>
@@ -40,13 +41,24 @@ private:
     QStringView resto_;
 };
 
-// The values of an item line, cut, unescaped and converted to the item
-// fields' types in the order of LayoutArquivo::kColunasProduto; an empty
-// number is null. A value that does not convert is kept as the error it
-// raised.
+// The values of an item line, cut and unescaped, in the order of
+// LayoutArquivo::kColunasProduto: numbers converted to the item fields'
+// types (an empty number is null), texts left as the file's Windows-1252
+// bytes, one after the other in one block. A value that does not convert is
+// kept as the error it raised.
 struct ProdutoLido {
     static constexpr int kValores = static_cast<int>(LayoutArquivo::kColunasProduto.size());
-    std::array<QVariant, kValores> valores;
+    struct Valor {
+        bool texto = false;
+        bool nulo = false;
+        double numero = 0;
+        qsizetype inicio = 0;
+        qsizetype tamanho = 0;
+    };
+    QByteArrayView Texto(size_t i) const { return QByteArrayView(textos).sliced(valores[i].inicio, valores[i].tamanho); }
+
+    std::array<Valor, kValores> valores;
+    QByteArray textos;
     std::exception_ptr erro;
 };
 
@@ -80,11 +92,7 @@ public:
     bool Proximos(std::vector<EventoArquivo>& lote);
 
 private:
-    ProdutoLido LerProduto(const QString& linha);
-    // The text of the previous item line in the same column when it is the
-    // same: lot names, units and flags repeat line after line, and one
-    // shared copy spares an allocation and its memory each time.
-    QString Repetido(int coluna, QStringView texto);
+    ProdutoLido LerProduto(QByteArrayView linha) const;
 
     void Ler();
     void Entregar(std::vector<EventoArquivo>& lote);
@@ -92,7 +100,6 @@ private:
     TvoTextFile& arquivo_;
     const bool emSegundoPlano_;
     std::optional<std::array<TFieldType, ProdutoLido::kValores>> tipos_;
-    std::array<QString, ProdutoLido::kValores> anteriores_;
     std::mutex mutex_;
     std::condition_variable mudou_;
     std::deque<std::vector<EventoArquivo>> prontos_;

@@ -72,6 +72,21 @@ bool MostrandoRecusa(Conferencia conferir)
     }
 }
 
+// Whether a stored text is empty or blanks only, read without decoding it.
+bool TextoEmBranco(const TColumn& coluna, int row)
+{
+    QByteArrayView bytes;
+    if (coluna.Bytes(row, bytes))
+        return std::all_of(bytes.begin(), bytes.end(), [](char c) { return EBranco(QChar(static_cast<uchar>(c))); });
+    return TrimBrancos(coluna.Value(row).toString()).isEmpty();
+}
+
+bool MarcadoComUm(const TColumn& coluna, int row)
+{
+    QByteArrayView bytes;
+    return coluna.Bytes(row, bytes) ? bytes == "1" : coluna.Value(row).toString() == QLatin1String("1");
+}
+
 } // namespace
 
 TProposta::TProposta() : fornecedor(mdHeader, [this] { SetAlterada(true); })
@@ -422,13 +437,13 @@ void TProposta::CalcularPrecosMaximosLotes()
     mdProdutos.DisableControls();
     mdProdutos.SetFiltered(false);
     for (int position = 0; position < mdProdutos.RecordCount(); ++position) {
-        const double qtde = mdProdutos.StoredValueAt(position, quantidade).toDouble();
-        const double precoMaximo = mdProdutos.StoredValueAt(position, maximo).toDouble();
-        const std::optional<double> valorMaximo = ValorItemLimitado(qtde, precoMaximo);
+        const int row = mdProdutos.StoredRowAt(position);
+        const double qtde = mdProdutos.Column(quantidade).Number(row);
+        const std::optional<double> valorMaximo = ValorItemLimitado(qtde, mdProdutos.Column(maximo).Number(row));
         // A file whose amounts no total can show is refused.
-        if (!valorMaximo || !ValorItemLimitado(qtde, mdProdutos.StoredValueAt(position, preco).toDouble()))
+        if (!valorMaximo || !ValorItemLimitado(qtde, mdProdutos.Column(preco).Number(row)))
             throw Exception(QStringLiteral("Valor de item grande demais."));
-        precoMaximoLote_[mdProdutos.StoredValueAt(position, lote).toInt()].Adicionar(*valorMaximo);
+        precoMaximoLote_[static_cast<int>(mdProdutos.Column(lote).Number(row))].Adicionar(*valorMaximo);
     }
     mdProdutos.EnableControls();
 }
@@ -593,12 +608,8 @@ bool TProposta::ValidarRegistroAnvisaCnpj()
     const TField& cnpj = mdProdutos.FieldByName(QStringLiteral("CNPJFABRICANTE"));
     const TField& exigeCnpj = mdProdutos.FieldByName(QStringLiteral("FLAGEXIGECNPJFABRICANTE"));
     const TField& preco = mdProdutos.FieldByName(QStringLiteral("PRECOUNITARIO"));
-    const auto vazio = [this](int position, const TField& campo) {
-        return TrimBrancos(mdProdutos.StoredValueAt(position, campo).toString()).isEmpty();
-    };
-    const auto exige = [this](int position, const TField& campo) {
-        return mdProdutos.StoredValueAt(position, campo).toString() == QLatin1String("1");
-    };
+    const auto vazio = [this](int row, const TField& campo) { return TextoEmBranco(mdProdutos.Column(campo), row); };
+    const auto exige = [this](int row, const TField& campo) { return MarcadoComUm(mdProdutos.Column(campo), row); };
 
     // Every item is posted: the walk reads the stored values.
     mdProdutos.CheckBrowseMode();
@@ -606,11 +617,12 @@ bool TProposta::ValidarRegistroAnvisaCnpj()
     {
         const TProdutosSemFiltro todos(*this);
         for (int position = 0; position < mdProdutos.RecordCount() && mensagem.isEmpty(); ++position) {
-            if (!(mdProdutos.StoredValueAt(position, preco).toDouble() > 0))
+            const int row = mdProdutos.StoredRowAt(position);
+            if (!(mdProdutos.Column(preco).Number(row) > 0))
                 continue;
-            if (vazio(position, registro) && exige(position, exigeRegistro))
+            if (vazio(row, registro) && exige(row, exigeRegistro))
                 mensagem = QStringLiteral("Por favor, preencha o campo \"Registro Anvisa\", que é obrigatório para os itens destacados em amarelo.");
-            else if (vazio(position, cnpj) && exige(position, exigeCnpj))
+            else if (vazio(row, cnpj) && exige(row, exigeCnpj))
                 mensagem = QStringLiteral("Por favor, preencha o campo \"CNPJ Fabricante\", que é obrigatório para os itens destacados em amarelo.");
         }
     }
@@ -632,8 +644,9 @@ void TProposta::VerificarLotesSemPreco()
     const TField& preco = mdProdutos.FieldByName(QStringLiteral("PRECOUNITARIO"));
     mdProdutos.CheckBrowseMode();
     for (int position = 0; position < mdProdutos.RecordCount(); ++position) {
-        if (mdProdutos.StoredValueAt(position, preco).toDouble() <= 0)
-            AdicionarLoteSemPreco(mdProdutos.StoredValueAt(position, lote).toInt());
+        const int row = mdProdutos.StoredRowAt(position);
+        if (mdProdutos.Column(preco).Number(row) <= 0)
+            AdicionarLoteSemPreco(static_cast<int>(mdProdutos.Column(lote).Number(row)));
     }
     if (lotesSemPreco.Count() > 0)
         MsgAviso(QStringLiteral("No(s) lote(s) ") + ListarLotesSemPreco()

@@ -29,6 +29,13 @@ TEST(Cp1252Test, EveryByteDecodesToOneCharacterAndEncodesBack)
         EXPECT_EQ(text.at(byte), Cp1252::Decode(bytes.mid(byte, 1)).at(0)) << byte;
     }
     EXPECT_EQ(Cp1252::FirstUnencodable(text), -1);
+    EXPECT_TRUE(Cp1252::SameText(bytes, text));
+    for (int byte = 0; byte < 256; ++byte) {
+        QString other = text;
+        other[byte] = byte == 0x80 ? QChar(0x0080) : QChar(0x20AC);
+        EXPECT_FALSE(Cp1252::SameText(bytes, other)) << byte;
+    }
+    EXPECT_FALSE(Cp1252::SameText(bytes, text.chopped(1)));
 }
 
 TEST(Cp1252Test, DecodesTheCodePageCharacters)

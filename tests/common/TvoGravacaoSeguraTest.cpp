@@ -100,7 +100,7 @@ TEST(TvoTextFileDeviceTest, WritesLinesIntoADeviceAndReportsAFailedWrite)
     TvoTextFile file(buffer, QStringLiteral("memoria.ovl"));
     file.WriteLn(QStringLiteral("Preço\nÚnico"));
     QByteArray lines;
-    TvoTextFile::AppendLine(lines, QStringLiteral("#END"));
+    TvoTextFile::AppendLine(lines, "#END");
     file.WriteLines(lines);
     file.Close();
     EXPECT_EQ(buffer.data(), QByteArray("Pre\xE7o\r\n\xDAnico\r\n#END\r\n"));
