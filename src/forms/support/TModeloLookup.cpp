@@ -87,13 +87,15 @@ Qt::ItemFlags TModeloLookup::flags(const QModelIndex& index) const
 
 int TModeloLookup::LarguraDoMaiorTexto(const QFontMetrics& metrics, const QFont& font) const
 {
-    const auto medida = std::find_if(larguras_.cbegin(), larguras_.cend(),
-                                     [&font](const auto& par) { return par.first == font; });
+    const qreal dpi = metrics.fontDpi();
+    const auto medida = std::find_if(larguras_.cbegin(), larguras_.cend(), [&](const Largura& conhecida) {
+        return conhecida.dpi == dpi && conhecida.font == font;
+    });
     if (medida != larguras_.cend())
-        return medida->second;
+        return medida->largura;
     int largura = 0;
     for (const Linha& linha : linhas_)
         largura = std::max(largura, metrics.boundingRect(linha.texto).width());
-    larguras_.emplace_back(font, largura);
+    larguras_.push_back({font, dpi, largura});
     return largura;
 }

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <memory>
-#include <utility>
 #include <vector>
 
 class QFontMetrics;
@@ -44,7 +43,8 @@ public:
     // Row of a key (the last row of a repeated key); -1 when none has it.
     int LinhaDaChave(const QString& chave) const { return linhaDaChave_.value(chave, -1); }
     const QString& Pesquisa(int linha) const { return pesquisa_[static_cast<size_t>(linha)]; }
-    // Width of the widest shown text in this font, measured once per font.
+    // Width of the widest shown text in these metrics of this font, as a
+    // combo box measures its items; measured once per font and resolution.
     int LarguraDoMaiorTexto(const QFontMetrics& metrics, const QFont& font) const;
 
 private:
@@ -54,5 +54,10 @@ private:
     std::vector<QString> pesquisa_;
     QHash<QString, int> linhaDaChave_;
     size_t hash_;
-    mutable std::vector<std::pair<QFont, int>> larguras_;
+    struct Largura {
+        QFont font;
+        qreal dpi;
+        int largura;
+    };
+    mutable std::vector<Largura> larguras_;
 };
