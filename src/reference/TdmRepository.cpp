@@ -93,9 +93,38 @@ constexpr CodigoNome bancos[] = {
 struct Cidade {
     QString nome;
     QString uf;
+    // Empty in the file's order: the table's CIDADEUF starts null.
+    QString cidadeUF;
 };
 
-std::vector<Cidade> LerCidades()
+void DefinirCamposCidade(TDataSet& tabela)
+{
+    tabela.AddField(QStringLiteral("NOME"), TFieldType::ftWideString, 80);
+    tabela.AddField(QStringLiteral("UF"), TFieldType::ftWideString, 2);
+    tabela.AddField(QStringLiteral("CIDADEUF"), TFieldType::ftString, 110);
+}
+
+// Closing drops every row and every change; the rows come back in the
+// order given, on the first one.
+void PreencherCidades(TDataSet& tabela, const std::vector<Cidade>& cidades)
+{
+    tabela.Close();
+    tabela.Open();
+    TField& nome = tabela.FieldByName(QStringLiteral("NOME"));
+    TField& uf = tabela.FieldByName(QStringLiteral("UF"));
+    TField& cidadeUF = tabela.FieldByName(QStringLiteral("CIDADEUF"));
+    for (const Cidade& cidade : cidades) {
+        tabela.Append();
+        nome.SetAsString(cidade.nome);
+        uf.SetAsString(cidade.uf);
+        if (!cidade.cidadeUF.isEmpty())
+            cidadeUF.SetAsString(cidade.cidadeUF);
+        tabela.Post();
+    }
+    tabela.First();
+}
+
+std::vector<Cidade> LerArquivoDeCidades()
 {
     QFile file(QStringLiteral(":/cidades.tsv"));
     if (!file.open(QIODevice::ReadOnly))
@@ -105,15 +134,58 @@ std::vector<Cidade> LerCidades()
     cidades.reserve(static_cast<size_t>(text.count(u'\n')));
     for (QStringView line : QStringTokenizer(text, u'\n', Qt::SkipEmptyParts)) {
         const qsizetype tab = line.indexOf(u'\t');
-        cidades.push_back({line.left(tab).toString(), line.mid(tab + 1).toString()});
+        cidades.push_back({line.left(tab).toString(), line.mid(tab + 1).toString(), QString()});
     }
     return cidades;
 }
 
-// Read once per process; every instance restores its table from here.
-const std::vector<Cidade>& CidadesFixas()
+// Sorted by a table of their own, so the order is the one every city table
+// keeps.
+std::vector<Cidade> OrdenarPorCidadeUF(std::vector<Cidade> cidades)
 {
-    static const std::vector<Cidade> cidades = LerCidades();
+    for (Cidade& cidade : cidades)
+        cidade.cidadeUF = TdmRepository::MontarCidadeUF(cidade.nome, cidade.uf);
+    TDataSet tabela(QStringLiteral("memCidade"));
+    DefinirCamposCidade(tabela);
+    PreencherCidades(tabela, cidades);
+    tabela.SetSortedField(QStringLiteral("CIDADEUF"));
+    const TField& nome = tabela.FieldByName(QStringLiteral("NOME"));
+    const TField& uf = tabela.FieldByName(QStringLiteral("UF"));
+    const TField& cidadeUF = tabela.FieldByName(QStringLiteral("CIDADEUF"));
+    for (int position = 0; position < tabela.RecordCount(); ++position)
+        cidades[static_cast<size_t>(position)] = {tabela.TextAt(position, nome), tabela.TextAt(position, uf),
+                                                  tabela.TextAt(position, cidadeUF)};
+    return cidades;
+}
+
+// The fixed city list, made once per process and shared by every
+// repository; each keeps its own table, and so its own current row.
+struct CidadesFixas {
+    std::vector<Cidade> naOrdemDoArquivo;
+    std::vector<Cidade> porCidadeUF;
+    // Case-folded CIDADEUF -> position in porCidadeUF: a bid file's cities
+    // are found without walking the whole list. The first of equal keys
+    // wins, as a search from the top would find it.
+    QHash<QString, int> posicao;
+};
+
+CidadesFixas MontarCidadesFixas()
+{
+    CidadesFixas cidades;
+    cidades.naOrdemDoArquivo = LerArquivoDeCidades();
+    cidades.porCidadeUF = OrdenarPorCidadeUF(cidades.naOrdemDoArquivo);
+    cidades.posicao.reserve(static_cast<qsizetype>(cidades.porCidadeUF.size()));
+    for (int position = static_cast<int>(cidades.porCidadeUF.size()) - 1; position >= 0; --position) {
+        const QString& texto = cidades.porCidadeUF[static_cast<size_t>(position)].cidadeUF;
+        if (!texto.isEmpty())
+            cidades.posicao.insert(texto.toCaseFolded(), position);
+    }
+    return cidades;
+}
+
+const CidadesFixas& Cidades()
+{
+    static const CidadesFixas cidades = MontarCidadesFixas();
     return cidades;
 }
 
@@ -140,11 +212,9 @@ TdmRepository::TdmRepository()
     memBanco.AddField(QStringLiteral("NOME"), TFieldType::ftString, 150);
     memBanco.Open();
 
-    memCidade.AddField(QStringLiteral("NOME"), TFieldType::ftWideString, 80);
-    memCidade.AddField(QStringLiteral("UF"), TFieldType::ftWideString, 2);
-    memCidade.AddField(QStringLiteral("CIDADEUF"), TFieldType::ftString, 110);
+    DefinirCamposCidade(memCidade);
     ControlsDisabledScope scope(memCidade);
-    RestaurarCidades();
+    PreencherCidades(memCidade, Cidades().naOrdemDoArquivo);
     memCidade.SetSortedField(QStringLiteral("CIDADEUF"));
 }
 
@@ -180,38 +250,19 @@ QString TdmRepository::NomeBanco(const QString& codigo)
 void TdmRepository::CarregarCidades()
 {
     ControlsDisabledScope scope(memCidade);
-    // Unsorted while CIDADEUF is written, so the walk does not see rows move.
+    posicaoCidade_ = nullptr;
+    // Filled in the order the table keeps, so sorting moves nothing.
     memCidade.SetSortedField(QString());
-    RestaurarCidades();
-    const TField& nome = memCidade.FieldByName(QStringLiteral("NOME"));
-    const TField& uf = memCidade.FieldByName(QStringLiteral("UF"));
-    TField& cidadeUF = memCidade.FieldByName(QStringLiteral("CIDADEUF"));
-    for (memCidade.First(); !memCidade.Eof(); memCidade.Next()) {
-        memCidade.Edit();
-        cidadeUF.SetAsString(MontarCidadeUF(nome.AsString(), uf.AsString()));
-        memCidade.Post();
-    }
+    PreencherCidades(memCidade, Cidades().porCidadeUF);
     memCidade.SetSortedField(QStringLiteral("CIDADEUF"));
-    IndexarCidades();
-}
-
-// The first of equal keys wins, as a search from the top would find it.
-void TdmRepository::IndexarCidades()
-{
-    posicaoCidade_.clear();
-    const TField& cidadeUF = memCidade.FieldByName(QStringLiteral("CIDADEUF"));
-    for (int position = memCidade.RecordCount() - 1; position >= 0; --position) {
-        const QString texto = memCidade.TextAt(position, cidadeUF);
-        if (!texto.isEmpty())
-            posicaoCidade_.insert(texto.toCaseFolded(), position);
-    }
+    posicaoCidade_ = &Cidades().posicao;
 }
 
 void TdmRepository::LocalizarCidadeUF(const QString& cidadeUF, TField& cidade, TField& uf)
 {
-    const auto found = posicaoCidade_.constFind(cidadeUF.toCaseFolded());
-    if (found != posicaoCidade_.cend()) {
-        memCidade.SetRecNo(*found + 1);
+    const int posicao = posicaoCidade_ ? posicaoCidade_->value(cidadeUF.toCaseFolded(), -1) : -1;
+    if (posicao >= 0) {
+        memCidade.SetRecNo(posicao + 1);
         cidade.SetAsString(memCidade.FieldByName(QStringLiteral("NOME")).AsString());
         uf.SetAsString(memCidade.FieldByName(QStringLiteral("UF")).AsString());
     } else {
@@ -223,22 +274,4 @@ void TdmRepository::LocalizarCidadeUF(const QString& cidadeUF, TField& cidade, T
 QString TdmRepository::MontarCidadeUF(const QString& nome, const QString& uf)
 {
     return nome + QStringLiteral(" - ") + uf;
-}
-
-// Closing drops every row and every change; the fixed list comes back from
-// the program's own data.
-void TdmRepository::RestaurarCidades()
-{
-    posicaoCidade_.clear();
-    memCidade.Close();
-    memCidade.Open();
-    TField& nome = memCidade.FieldByName(QStringLiteral("NOME"));
-    TField& uf = memCidade.FieldByName(QStringLiteral("UF"));
-    for (const Cidade& cidade : CidadesFixas()) {
-        memCidade.Append();
-        nome.SetAsString(cidade.nome);
-        uf.SetAsString(cidade.uf);
-        memCidade.Post();
-    }
-    memCidade.First();
 }

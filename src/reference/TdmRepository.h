@@ -9,7 +9,8 @@
 // The fixed lists the supplier picks coded values from: delivery units,
 // partner position and registry types, banks and the Brazilian cities. Each
 // owner creates its own instance and fills only the lists it shows; the city
-// list is there from creation.
+// list is there from creation. The cities themselves are read and sorted
+// once per process: each instance only copies them into its own table.
 class TdmRepository {
 public:
     TdmRepository();
@@ -43,10 +44,7 @@ public:
     TDataSource dsCidade{&memCidade};
 
 private:
-    void RestaurarCidades();
-    void IndexarCidades();
-
-    // Case-folded CIDADEUF -> position in the sorted list: a bid file's
-    // cities are found without walking the whole list.
-    QHash<QString, int> posicaoCidade_;
+    // Case-folded CIDADEUF -> position in the sorted list, shared by every
+    // instance; none until CarregarCidades.
+    const QHash<QString, int>* posicaoCidade_ = nullptr;
 };

@@ -311,6 +311,31 @@ TEST_F(TfrmFornecedorTest, TheRepresentativesCityFillsCityAndStateAndClearingEmp
     EXPECT_EQ(Valor(Fornecedor(), "UFREPRESENTANTE"), QString());
 }
 
+// The supplier's two, the representative's and the partners' lists show one
+// model of the cities; each keeps its own choice.
+TEST_F(TfrmFornecedorTest, TheFourCityListsShowTheSameCitiesAndEachKeepsItsChoice)
+{
+    Carregar(LinhasCompletas());
+    Mostrar(frm());
+    QComboBox* const listas[] = {Lista(frm(), "CIDADEUF"), Lista(frm(), "CIDADEUF_AGENCIA"),
+                                 frmRepresentante->lkCidadeUF, Lista(*frmQuadroSocietario, "CIDADEUF")};
+    QStringList mostradas;
+    for (QComboBox* lista : listas) {
+        EXPECT_EQ(lista->count(), 5565) << lista->objectName().toStdString();
+        EXPECT_EQ(lista->itemText(0), QStringLiteral("Abadia de Goiás - GO"));
+        EXPECT_EQ(lista->model(), listas[0]->model()) << lista->objectName().toStdString();
+        mostradas << lista->currentText();
+    }
+
+    Mostrar(*frmRepresentante);
+    Preencher(*frmRepresentante->lkCidadeUF, QStringLiteral("boa vista - rr"));
+    EXPECT_EQ(frmRepresentante->lkCidadeUF->currentText(), QStringLiteral("Boa Vista - RR"));
+    EXPECT_EQ(Valor(Fornecedor(), "CIDADEREPRESENTANTE"), QStringLiteral("Boa Vista"));
+    EXPECT_FALSE(mostradas[0].isEmpty());
+    for (const int lista : {0, 1, 3})
+        EXPECT_EQ(listas[lista]->currentText(), mostradas[lista]) << lista;
+}
+
 TEST_F(TfrmFornecedorTest, TheRepresentativesCpfIsCheckedWhenStored)
 {
     Carregar(LinhasCompletas());

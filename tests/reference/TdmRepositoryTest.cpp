@@ -147,6 +147,42 @@ TEST(TdmRepositoryCidades, LocalizarCidadeUFMatchesTheWholeTextIgnoringCase)
     }
 }
 
+// The cities are read once for every repository; each table keeps its own
+// current row, and finds cities only once loaded.
+TEST(TdmRepositoryCidades, RepositoriesHoldTheSameCitiesEachWithItsOwnCurrentRow)
+{
+    TDataSet target(QStringLiteral("mdFornecedor"));
+    TField& cidade = target.AddField(QStringLiteral("CIDADE"), TFieldType::ftWideString, 80);
+    TField& uf = target.AddField(QStringLiteral("UF"), TFieldType::ftWideString, 2);
+    target.Open();
+    target.Append();
+    TdmRepository primeiro;
+    TdmRepository segundo;
+    primeiro.LocalizarCidadeUF(QStringLiteral("São Paulo - SP"), cidade, uf);
+    EXPECT_EQ(cidade.AsString(), QString());
+
+    primeiro.CarregarCidades();
+    segundo.CarregarCidades();
+    std::vector<QStringList> linhas;
+    for (TdmRepository* repository : {&primeiro, &segundo}) {
+        TDataSet& cidades = repository->memCidade;
+        QStringList textos;
+        for (int position = 0; position < cidades.RecordCount(); ++position)
+            textos << cidades.TextAt(position, cidades.FieldByName(QStringLiteral("CIDADEUF")));
+        linhas.push_back(textos);
+    }
+    EXPECT_EQ(linhas[0].size(), 5565);
+    EXPECT_EQ(linhas[1], linhas[0]);
+
+    const std::string antes = Text(segundo.memCidade, "CIDADEUF");
+    primeiro.LocalizarCidadeUF(QStringLiteral("são paulo - sp"), cidade, uf);
+    EXPECT_EQ(Text(primeiro.memCidade, "CIDADEUF"), "São Paulo - SP");
+    EXPECT_EQ(Text(segundo.memCidade, "CIDADEUF"), antes);
+    segundo.LocalizarCidadeUF(QStringLiteral("Exterior - EX"), cidade, uf);
+    EXPECT_EQ(Text(segundo.memCidade, "CIDADEUF"), "Exterior - EX");
+    EXPECT_EQ(Text(primeiro.memCidade, "CIDADEUF"), "São Paulo - SP");
+}
+
 TEST(TdmRepositoryBancos, HoldsTheBanksInCodeOrderOnceHoweverOftenLoaded)
 {
     TdmRepository repository;

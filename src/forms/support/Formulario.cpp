@@ -3,6 +3,7 @@
 #include "TCampoLookup.h"
 #include "TCampoOpcoes.h"
 #include "TCampoVinculado.h"
+#include "TComboLookup.h"
 #include "TGrupoOpcoes.h"
 
 #include <QAbstractItemView>
@@ -26,7 +27,7 @@ QLineEdit* EditorVinculado(TDataSource& dataSource, const QString& campo, const 
 QComboBox* ListaVinculada(TDataSource& dataSource, const QString& campo, TDataSet& lista, const QString& chave,
                           const QString& mostrado, int linhasVisiveis, const QString& nome, QObject& dono)
 {
-    auto* combo = new QComboBox;
+    auto* combo = new TComboLookup;
     combo->setObjectName(nome);
     auto* vinculo = new TCampoLookup(*combo, dataSource, campo, lista, chave, mostrado, &dono);
     vinculo->SetMaxVisibleItems(linhasVisiveis);

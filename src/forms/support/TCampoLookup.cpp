@@ -2,17 +2,16 @@
 
 #include "GravarPelaTela.h"
 #include "SemAcentos.h"
-
+#include "TModeloLookup.h"
 
 #include <QCompleter>
 #include <QLineEdit>
 #include <QScopedValueRollback>
-#include <QStandardItemModel>
 
 namespace {
 
-// The item text as the search compares it.
-constexpr int kSearchRole = Qt::UserRole + 1;
+// The combo's own hold on the model it shows.
+constexpr char kModeloDaLista[] = "modeloLookup";
 
 // QCompleter matches the typed text, as splitPath returns it, against each
 // item's completion role: both without accents, so "sao pa" reaches
@@ -44,13 +43,15 @@ TCampoLookup::TCampoLookup(QComboBox& combo, TDataSource& dataSource, QString fi
     auto* completer = new TCompletadorSemAcentos(&combo);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setFilterMode(Qt::MatchStartsWith);
-    completer->setCompletionRole(kSearchRole);
+    completer->setCompletionRole(TModeloLookup::kPesquisaRole);
     completer->setCompletionMode(QCompleter::PopupCompletion);
     combo.setCompleter(completer);
     Recarregar();
     connect(&combo, &QComboBox::activated, this, &TCampoLookup::Escolher);
     connect(combo.lineEdit(), &QLineEdit::editingFinished, this, &TCampoLookup::TerminarDigitacao);
 }
+
+TCampoLookup::~TCampoLookup() = default;
 
 QCompleter* TCampoLookup::Completer() const
 {
@@ -73,27 +74,18 @@ void TCampoLookup::Recarregar()
     const TField& key = lookupTable_.FieldByName(keyField_);
     const TField& shown = lookupTable_.FieldByName(shownField_);
     const int count = lookupTable_.Active() ? lookupTable_.RecordCount() : 0;
-    QList<QStandardItem*> items;
-    items.reserve(count);
-    rowOfKey_.clear();
-    rowOfKey_.reserve(count);
+    std::vector<TModeloLookup::Linha> linhas;
+    linhas.reserve(static_cast<size_t>(count));
     for (int position = 0; position < count; ++position) {
-        const QString chave = key.TextOf(lookupTable_.ValueAt(position, key));
-        const QString texto = lookupTable_.DisplayTextAt(position, shown);
-        auto* item = new QStandardItem(texto);
-        item->setData(chave, Qt::UserRole);
-        item->setData(SemAcentos(texto), kSearchRole);
-        items.append(item);
-        rowOfKey_.insert(chave, position);
+        linhas.push_back(
+            {key.TextOf(lookupTable_.ValueAt(position, key)), lookupTable_.DisplayTextAt(position, shown)});
     }
-    // Built whole before anyone watches it: the combo and the completer hear
-    // of one new model, not of every row.
-    auto* model = new QStandardItemModel(combo_);
-    if (!items.isEmpty())
-        model->appendColumn(items);
-    // The combo deletes the model it owned before and hands the new one to
-    // its completer.
-    combo_->setModel(model);
+    // The model the combo had goes when no other combo shows it; the combo
+    // hands the new one to its completer, and keeps it while it lives, so
+    // its items stay when the binding goes first.
+    const std::shared_ptr<TModeloLookup> anterior = std::exchange(modelo_, TModeloLookup::Obter(std::move(linhas)));
+    combo_->setModel(modelo_.get());
+    combo_->setProperty(kModeloDaLista, QVariant::fromValue(modelo_));
     Mostrar();
 }
 
@@ -143,10 +135,9 @@ void TCampoLookup::TerminarDigitacao()
     }
     // The item the text names, else the first one it starts.
     const QString procurado = SemAcentos(texto);
-    const QAbstractItemModel* model = combo_->model();
     int escolhido = -1;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QString item = model->index(row, 0).data(kSearchRole).toString();
+    for (int row = 0; row < modelo_->rowCount(); ++row) {
+        const QString& item = modelo_->Pesquisa(row);
         if (item == procurado) {
             escolhido = row;
             break;
@@ -165,6 +156,6 @@ void TCampoLookup::Mostrar()
     if (!combo_)
         return;
     const TField* field = Field();
-    const int row = field ? rowOfKey_.value(field->AsString(), -1) : -1;
+    const int row = field && modelo_ ? modelo_->LinhaDaChave(field->AsString()) : -1;
     combo_->setCurrentIndex(row);
 }

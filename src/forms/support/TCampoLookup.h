@@ -3,12 +3,14 @@
 #include "TVinculoCampo.h"
 
 #include <QComboBox>
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class QCompleter;
+class TModeloLookup;
 
 // A combo box bound to one field of a data source, offering the rows of a
 // lookup table in that table's order: each item shows the shown field and
@@ -24,13 +26,15 @@ class QCompleter;
 //
 // The combo may be destroyed first; the data source must outlive the
 // binding, the table need not. The lookup table is read on construction and
-// by Recarregar only.
+// by Recarregar only; combos over the same rows share one model of them
+// (TModeloLookup), while each keeps its own current item and search.
 class TCampoLookup : public QObject, public TVinculoCampo {
     Q_OBJECT
 
 public:
     TCampoLookup(QComboBox& combo, TDataSource& dataSource, QString fieldName, TDataSet& lookupTable,
                  QString keyField, QString shownField, QObject* parent = nullptr);
+    ~TCampoLookup() override;
 
     QComboBox* Combo() const { return combo_; }
     QCompleter* Completer() const;
@@ -59,7 +63,8 @@ private:
     TDataSet& lookupTable_;
     QString keyField_;
     QString shownField_;
-    // Row of each key, so following the table does not walk the items.
-    QHash<QString, int> rowOfKey_;
+    // Knows the row of each key, so following the table does not walk the
+    // items.
+    std::shared_ptr<TModeloLookup> modelo_;
     bool gravando_ = false;
 };

@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "Messages.h"
 #include "SetIsInformation.h"
+#include "TComboLookup.h"
 #include "TdmRepository.h"
 #include "support/ScriptedInteraction.h"
 
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QFont>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -396,6 +398,78 @@ TEST_F(TCampoLookupTest, RecarregarReadsAListFilledLater)
     EXPECT_TRUE(anterior.isNull());
     EXPECT_EQ(combo->count(), vazio.memBanco.RecordCount());
     EXPECT_EQ(combo->currentText(), QStringLiteral("341 - ITAU"));
+}
+
+// Combos over the same rows share their model; a list sorted again and read
+// again gets one of its own, and the combo not read again keeps the old.
+TEST_F(TCampoLookupTest, AListSortedAgainShowsItsNewOrderOnceReadAgain)
+{
+    const auto campo = VincularBanco();
+    QComboBox segundo;
+    TCampoLookup outroCampo(segundo, source, QStringLiteral("BANCO"), repositorio.memBanco, QStringLiteral("CODIGO"),
+                            QStringLiteral("NOME"));
+    EXPECT_EQ(segundo.model(), combo->model());
+    const QStringList porCodigo = {combo->itemText(0), combo->itemText(1), combo->itemText(2)};
+    ASSERT_EQ(porCodigo,
+              (QStringList{QStringLiteral("1 - BB"), QStringLiteral("2 - BACEN"), QStringLiteral("3 - BASA")}));
+
+    TDataSet& bancos = repositorio.memBanco;
+    bancos.SetSortedField(QStringLiteral("NOME"));
+    campo->Recarregar();
+    const TField& nome = bancos.FieldByName(QStringLiteral("NOME"));
+    ASSERT_EQ(combo->count(), bancos.RecordCount());
+    for (int position = 0; position < bancos.RecordCount(); ++position)
+        ASSERT_EQ(combo->itemText(position), bancos.DisplayTextAt(position, nome)) << position;
+    EXPECT_NE(combo->itemText(1), porCodigo[1]);
+    EXPECT_NE(segundo.model(), combo->model());
+    EXPECT_EQ(QStringList({segundo.itemText(0), segundo.itemText(1), segundo.itemText(2)}), porCodigo);
+
+    table->Next();
+    for (const QComboBox* lista : {combo, static_cast<QComboBox*>(&segundo)}) {
+        EXPECT_EQ(lista->currentText(), QStringLiteral("341 - ITAU"));
+        EXPECT_EQ(lista->itemData(lista->currentIndex()).toString(), QStringLiteral("341"));
+    }
+    outroCampo.Recarregar();
+    EXPECT_EQ(segundo.model(), combo->model());
+}
+
+// The lookup combo takes its items' width from the shared model; once shown
+// (a plain combo measures its items again then) its hints are a plain
+// combo's, in any font, and with no items too.
+TEST_F(TCampoLookupTest, AComboLookupMeasuresAsAPlainCombo)
+{
+    TdmRepository vazio;
+    QFont grande = combo->font();
+    grande.setPointSize(grande.pointSize() + 7);
+    const struct {
+        const char* what;
+        TDataSet& list;
+        const char* key;
+        const char* shown;
+        int count;
+    } cases[] = {
+        {"cities", repositorio.memCidade, "CIDADEUF", "CIDADEUF", 5565},
+        {"no banks", vazio.memBanco, "CODIGO", "NOME", 0},
+    };
+    for (const auto& c : cases) {
+        for (const QFont& fonte : {combo->font(), grande}) {
+            TComboLookup medido;
+            QComboBox simples;
+            std::vector<std::unique_ptr<TCampoLookup>> campos;
+            for (QComboBox* caixa : {static_cast<QComboBox*>(&medido), &simples}) {
+                caixa->setFont(fonte);
+                campos.push_back(std::make_unique<TCampoLookup>(*caixa, source, QStringLiteral("CIDADEUF"), c.list,
+                                                                QString::fromLatin1(c.key),
+                                                                QString::fromLatin1(c.shown)));
+            }
+            medido.show();
+            simples.show();
+            const std::string caso = std::string(c.what) + " " + std::to_string(fonte.pointSize());
+            EXPECT_EQ(medido.count(), c.count) << caso;
+            EXPECT_EQ(medido.sizeHint(), simples.sizeHint()) << caso;
+            EXPECT_EQ(medido.minimumSizeHint(), simples.minimumSizeHint()) << caso;
+        }
+    }
 }
 
 TEST_F(TCampoLookupTest, InformationModeKeepsFollowingTheTable)
