@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <cstdint>
 #include <string>
 #include <system_error>
@@ -275,6 +276,25 @@ RoundedDecimal RoundDecimal(double absValue, int decimals)
             out.integer = std::to_string(static_cast<long long>(absValue));
         out.fraction.assign(static_cast<std::size_t>(decimals), '0');
         return out;
+    }
+    // The double nearest to a decimal of at most `decimals` places (a price,
+    // a quantity) has that decimal as its 15-digit text: it is written from
+    // the scaled integer.
+    static constexpr double kScales[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    if (decimals > 0 && decimals < static_cast<int>(std::size(kScales))) {
+        const double scale = kScales[decimals];
+        const double scaled = std::round(absValue * scale);
+        if (scaled < 1e15 && scaled / scale == absValue) {
+            const auto whole = static_cast<long long>(scaled);
+            const auto unit = static_cast<long long>(scale);
+            RoundedDecimal out;
+            if (whole >= unit)
+                out.integer = std::to_string(whole / unit);
+            const std::string fraction = std::to_string(whole % unit);
+            out.fraction.assign(static_cast<std::size_t>(decimals) - fraction.size(), '0');
+            out.fraction += fraction;
+            return out;
+        }
     }
     const Digits15 d = ToDigits15(absValue);
     int pointPosition = d.exponent + 1;

@@ -12,12 +12,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
 namespace {
 
-constexpr int LineBufferSize = 1024;
 constexpr int CtrlZ = 0x1A;
 
 char* Find(char* begin, char* end, int byte)
@@ -73,6 +73,7 @@ TvoTextFile::TvoTextFile(QIODevice& device, const QString& fileName)
 
 TvoTextFile::~TvoTextFile()
 {
+    std::free(lineBuffer_);
     try {
         Close();
     } catch (const Exception&) {
@@ -119,32 +120,31 @@ bool TvoTextFile::Eof() const
     return stream_ == nullptr || endMarkSeen_ || std::feof(stream_) != 0 || std::ferror(stream_) != 0;
 }
 
-// One fgets call over the binary stream, with the translation a text-mode
-// stream would do: CR bytes vanish and Ctrl-Z ends the data. Returns the
-// number of bytes stored (at most capacity - 1, ending at a LF if there is
-// one), 0 at the end of the data or on a read error.
-int TvoTextFile::ReadChunk(char* buffer, int capacity)
+// One line of the binary stream, LF included when there is one, with the
+// translation a text-mode stream would do: CR bytes vanish and Ctrl-Z ends
+// the data. Returns the bytes kept, empty at the end of the data or on a
+// read error.
+QByteArrayView TvoTextFile::ReadChunk()
 {
     while (stream_ != nullptr && !endMarkSeen_) {
-        // fgets does not say how much it stored. Pre-filled with LF, the
-        // buffer's last NUL is the one fgets wrote, even after NUL data bytes.
-        std::memset(buffer, '\n', static_cast<std::size_t>(capacity));
-        if (std::fgets(buffer, capacity, stream_) == nullptr) {
-            return 0;
+        const ssize_t count = ::getdelim(&lineBuffer_, &lineCapacity_, '\n', stream_);
+        if (count <= 0) {
+            return {};
         }
-        char* end = static_cast<char*>(memrchr(buffer, '\0', static_cast<std::size_t>(capacity)));
-        if (char* mark = Find(buffer, end, CtrlZ)) {
+        char* begin = lineBuffer_;
+        char* end = begin + count;
+        if (char* mark = Find(begin, end, CtrlZ)) {
             endMarkSeen_ = true;
             LookPastEndMark(mark + 1, end);
             end = mark;
         }
-        end = RemoveCarriageReturns(buffer, end);
-        // A chunk of nothing but CRs holds no data: a text-mode stream reads on.
-        if (end != buffer) {
-            return static_cast<int>(end - buffer);
+        end = RemoveCarriageReturns(begin, end);
+        // Nothing but CRs holds no data: a text-mode stream reads on.
+        if (end != begin) {
+            return QByteArrayView(begin, end - begin);
         }
     }
-    return 0;
+    return {};
 }
 
 void TvoTextFile::LookPastEndMark(const char* restOfChunk, const char* end)
@@ -184,14 +184,12 @@ QByteArray TvoTextFile::ReadRawLn()
         throw Exception(QStringLiteral("Não é permitido ler este arquivo !!!"));
     }
     QByteArray line;
-    char buffer[LineBufferSize];
-    int count;
-    while ((count = ReadChunk(buffer, LineBufferSize)) > 0) {
-        const bool lineEnds = buffer[count - 1] == '\n';
-        line.append(buffer, lineEnds ? count - 1 : count);
-        if (lineEnds) {
+    for (QByteArrayView chunk = ReadChunk(); !chunk.isEmpty(); chunk = ReadChunk()) {
+        if (chunk.endsWith('\n')) {
+            line.append(chunk.chopped(1));
             break;
         }
+        line.append(chunk);
     }
     CheckRead();
     return line;
@@ -237,18 +235,6 @@ void TvoTextFile::PutTranslated(QByteArrayView bytes)
         bytes = bytes.sliced(lineFeed + 1);
     }
     Put(bytes);
-}
-
-void TvoTextFile::AppendLine(QByteArray& lines, QByteArrayView line)
-{
-    // A line feed inside the line is written as CR LF, as WriteLn does.
-    for (qsizetype lineFeed = line.indexOf('\n'); lineFeed >= 0; lineFeed = line.indexOf('\n')) {
-        lines.append(line.first(lineFeed));
-        lines.append("\r\n");
-        line = line.sliced(lineFeed + 1);
-    }
-    lines.append(line);
-    lines.append("\r\n");
 }
 
 bool TvoTextFile::CanReadFromFile() const

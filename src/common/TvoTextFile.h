@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <cstdio>
 
 class QIODevice;
@@ -41,12 +42,10 @@ public:
     // Bytes of a file opened for reading only; -1 otherwise.
     long SizeAtOpen() const { return sizeAtOpen_; }
     void WriteLn(const QString& text, bool appendTerminator = true);
-    // Lines prepared by AppendLine, written as they are.
+    // Lines already as the file holds them (Windows-1252, each ended by CR
+    // LF), written as they are: lets lines be prepared away from the file,
+    // on another thread.
     void WriteLines(QByteArrayView lines);
-    // The bytes WriteLn writes for a line already in Windows-1252, appended
-    // to the buffer: lets lines be prepared away from the file, on another
-    // thread.
-    static void AppendLine(QByteArray& lines, QByteArrayView line);
     bool CanReadFromFile() const;
     bool CanWriteInTheFile() const;
     int GetLineNumbers();
@@ -61,7 +60,7 @@ private:
     void Put(QByteArrayView bytes);
     // Writes the bytes with every LF turned into CR LF, as a text-mode stream does.
     void PutTranslated(QByteArrayView bytes);
-    int ReadChunk(char* buffer, int capacity);
+    QByteArrayView ReadChunk();
     void LookPastEndMark(const char* restOfChunk, const char* end);
     void CheckRead() const;
 
@@ -70,6 +69,9 @@ private:
     bool deviceWriteFailed_ = false;
     QString fileName_;
     QString mode_;
+    // getdelim's buffer, kept from line to line.
+    char* lineBuffer_ = nullptr;
+    std::size_t lineCapacity_ = 0;
     bool endMarkSeen_ = false;
     bool textAfterEndMark_ = false;
     // Of a file opened for reading only; -1 otherwise.

@@ -57,9 +57,17 @@ void TColumn::AppendNumber(double value)
     state_.push_back(kPlain);
 }
 
+// Texts of a column that differ mostly differ at the end (numbered names,
+// codes): the last byte is looked at first.
+bool TColumn::SameBytes(QByteArrayView bytes) const
+{
+    const QByteArrayView last = texts_.At(lastText_.text.offset, lastText_.text.length);
+    return bytes.isEmpty() || (bytes.back() == last.back() && bytes == last);
+}
+
 bool TColumn::Place(QByteArrayView bytes, Cell& cell)
 {
-    if (hasLastText_ && texts_.At(lastText_.text.offset, lastText_.text.length) == bytes) {
+    if (hasLastText_ && lastText_.text.length == static_cast<std::uint32_t>(bytes.size()) && SameBytes(bytes)) {
         cell = lastText_;
         return true;
     }

@@ -80,6 +80,8 @@ private:
     // when they are the same: lot names, units and flags repeat row after
     // row.
     bool Place(QByteArrayView bytes, Cell& cell);
+    // Whether the bytes are those of the text placed last, of the same length.
+    bool SameBytes(QByteArrayView bytes) const;
     void Forget(int row);
     void CompactIfWasteful();
 

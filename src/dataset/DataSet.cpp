@@ -8,22 +8,27 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace {
+
+const QCollator& Collator()
+{
+    static const QCollator collator = [] {
+        QCollator c(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator;
+}
 
 int Compare(const TField& field, const QVariant& left, const QVariant& right)
 {
     if (!left.isValid() || !right.isValid())
         return int(left.isValid()) - int(right.isValid());
-    if (field.IsText()) {
-        static const QCollator collator = [] {
-            QCollator c(QLocale(QLocale::Portuguese, QLocale::Brazil));
-            c.setCaseSensitivity(Qt::CaseInsensitive);
-            return c;
-        }();
-        return collator.compare(left.toString(), right.toString());
-    }
+    if (field.IsText())
+        return Collator().compare(left.toString(), right.toString());
     if (field.DataType() == TFieldType::ftDate)
         return left.toDate() < right.toDate() ? -1 : (right.toDate() < left.toDate() ? 1 : 0);
     if (field.DataType() == TFieldType::ftDateTime)
@@ -767,7 +772,29 @@ void TDataSet::SetSortedField(const QString& fieldName)
 void TDataSet::SortRows()
 {
     const int keepRow = CurrentRow();
-    std::stable_sort(order_.begin(), order_.end(), [this](int a, int b) { return SortLess(a, b); });
+    // Each key is read once, not at every comparison; a text's collation
+    // key then compares as plain bytes.
+    const TField& field = *fields_[static_cast<size_t>(sortedFieldIndex_)];
+    const TColumn& column = Column(field);
+    if (field.IsText()) {
+        std::vector<std::optional<QCollatorSortKey>> keys(alive_.size());
+        for (int row : order_) {
+            if (!column.IsNull(row))
+                keys[static_cast<size_t>(row)].emplace(Collator().sortKey(column.Value(row).toString()));
+        }
+        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+            const auto& left = keys[static_cast<size_t>(a)];
+            const auto& right = keys[static_cast<size_t>(b)];
+            return left && right ? left->compare(*right) < 0 : !left && right;
+        });
+    } else {
+        std::vector<QVariant> keys(alive_.size());
+        for (int row : order_)
+            keys[static_cast<size_t>(row)] = column.Value(row);
+        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+            return Compare(field, keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]) < 0;
+        });
+    }
     if (filtered_)
         RebuildFilteredFromFlags();
     InvalidatePositions();

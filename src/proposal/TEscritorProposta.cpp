@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <string>
 #include <iterator>
 #include <exception>
 #include <thread>
@@ -37,12 +39,17 @@ constexpr int kItensParaDividir = 2000;
 // Items prepared before they are written: the file is never held whole.
 constexpr int kItensPorBloco = 16384;
 
-// One pass over the bytes: most values hold nothing to escape.
-void AcrescentarEscapado(QByteArray& linha, QByteArrayView texto, bool quebras)
+bool Escapado(LayoutArquivo::Forma forma)
 {
-    const auto especial = [quebras](char c) { return c == '|' || (quebras && (c == '\r' || c == '\n')); };
-    if (std::none_of(texto.begin(), texto.end(), especial)) {
-        linha.append(texto);
+    return forma == LayoutArquivo::Forma::ComBarra || forma == LayoutArquivo::Forma::ComQuebras;
+}
+
+// Most values hold nothing to escape: three fast searches tell.
+void AcrescentarEscapado(std::string& linha, QByteArrayView texto, bool quebras)
+{
+    const auto tem = [&](char c) { return std::memchr(texto.data(), c, static_cast<size_t>(texto.size())) != nullptr; };
+    if (texto.isEmpty() || !(tem('|') || (quebras && (tem('\r') || tem('\n'))))) {
+        linha.append(texto.data(), static_cast<size_t>(texto.size()));
         return;
     }
     for (char c : texto) {
@@ -53,8 +60,16 @@ void AcrescentarEscapado(QByteArray& linha, QByteArrayView texto, bool quebras)
         else if (quebras && c == '\n')
             linha.append("#10");
         else
-            linha.append(c);
+            linha.push_back(c);
     }
+}
+
+void AcrescentarTexto(std::string& linha, QByteArrayView texto, LayoutArquivo::Forma forma)
+{
+    if (Escapado(forma))
+        AcrescentarEscapado(linha, texto, forma == LayoutArquivo::Forma::ComQuebras);
+    else
+        linha.append(texto.data(), static_cast<size_t>(texto.size()));
 }
 
 bool Inteiro(const TField& campo)
@@ -66,40 +81,41 @@ bool Inteiro(const TField& campo)
 
 QString TEscritorProposta::Linha(const TDataSet& tabela, int position, const Colunas& colunas)
 {
-    QByteArray linha;
+    std::string linha;
     MontarLinha(linha, tabela, tabela.StoredRowAt(position), colunas);
-    return Cp1252::Decode(linha);
+    return Cp1252::Decode(QByteArrayView(linha.data(), static_cast<qsizetype>(linha.size())));
+}
+
+void TEscritorProposta::AcrescentarLinha(std::string& linhas, const TDataSet& tabela, int row, const Colunas& colunas)
+{
+    // Made in place; a line feed inside a value is written as CR LF, as
+    // WriteLn writes it, which a line seldom needs.
+    const size_t inicio = linhas.size();
+    MontarLinha(linhas, tabela, row, colunas);
+    for (size_t quebra = linhas.find('\n', inicio); quebra != std::string::npos; quebra = linhas.find('\n', quebra + 2))
+        linhas.insert(quebra, 1, '\r');
+    linhas.append("\r\n");
 }
 
 // The value as the file's bytes: a text as stored when it is plain, an
 // integer in digits, anything else through the field's own text.
-void TEscritorProposta::AcrescentarValor(QByteArray& linha, const TColumn& coluna, int row, const TField& campo,
+void TEscritorProposta::AcrescentarValor(std::string& linha, const TColumn& coluna, int row, const TField& campo,
                                          LayoutArquivo::Forma forma)
 {
-    using LayoutArquivo::Forma;
     QByteArrayView bytes;
     if (coluna.Bytes(row, bytes)) {
-        if (forma == Forma::ComBarra || forma == Forma::ComQuebras)
-            AcrescentarEscapado(linha, bytes, forma == Forma::ComQuebras);
-        else
-            linha.append(bytes);
-        return;
-    }
-    if (Inteiro(campo) && !coluna.IsNull(row)) {
+        AcrescentarTexto(linha, bytes, forma);
+    } else if (Inteiro(campo) && !coluna.IsNull(row)) {
         char digitos[24];
         const auto fim = std::to_chars(std::begin(digitos), std::end(digitos),
                                        static_cast<long long>(coluna.Number(row))).ptr;
-        linha.append(digitos, fim - digitos);
-        return;
+        linha.append(digitos, static_cast<size_t>(fim - digitos));
+    } else {
+        AcrescentarTexto(linha, Cp1252::Encode(campo.TextOf(coluna.Value(row))), forma);
     }
-    const QByteArray texto = Cp1252::Encode(campo.TextOf(coluna.Value(row)));
-    if (forma == Forma::ComBarra || forma == Forma::ComQuebras)
-        AcrescentarEscapado(linha, texto, forma == Forma::ComQuebras);
-    else
-        linha.append(texto);
 }
 
-void TEscritorProposta::MontarLinha(QByteArray& linha, const TDataSet& tabela, int row, const Colunas& colunas)
+void TEscritorProposta::MontarLinha(std::string& linha, const TDataSet& tabela, int row, const Colunas& colunas)
 {
     using LayoutArquivo::Forma;
     static const QString seisDigitos = QStringLiteral("000000");
@@ -110,9 +126,10 @@ void TEscritorProposta::MontarLinha(QByteArray& linha, const TDataSet& tabela, i
     const auto formatado = [&](const QString& formato, double valor) {
         numero.truncate(0);
         AppendFormatFloat(numero, formato, valor);
-        Cp1252::AppendEncoded(linha, numero);
+        // Digits, sign and comma: ASCII.
+        for (QChar c : numero)
+            linha.push_back(static_cast<char>(c.unicode()));
     };
-    linha.truncate(0);
     for (const Coluna& coluna : colunas) {
         const TColumn& valores = tabela.Column(*coluna.campo);
         switch (coluna.forma) {
@@ -131,22 +148,18 @@ void TEscritorProposta::MontarLinha(QByteArray& linha, const TDataSet& tabela, i
             AcrescentarValor(linha, valores, row, *coluna.campo, coluna.forma);
             break;
         }
-        linha.append(coluna.separador);
+        linha.push_back(coluna.separador);
     }
 }
 
 void TEscritorProposta::EscreverSecao(TvoTextFile& arquivo, const char* nome, const TDataSet& tabela,
                                       const Colunas& colunas)
 {
-    QByteArray linhas;
-    TvoTextFile::AppendLine(linhas, nome);
-    QByteArray linha;
-    for (int position = 0; position < tabela.RecordCount(); ++position) {
-        MontarLinha(linha, tabela, tabela.StoredRowAt(position), colunas);
-        TvoTextFile::AppendLine(linhas, linha);
-    }
-    TvoTextFile::AppendLine(linhas, "#END");
-    arquivo.WriteLines(linhas);
+    std::string linhas = std::string(nome) + "\r\n";
+    for (int position = 0; position < tabela.RecordCount(); ++position)
+        AcrescentarLinha(linhas, tabela, tabela.StoredRowAt(position), colunas);
+    linhas.append("#END\r\n");
+    arquivo.WriteLines(QByteArrayView(linhas.data(), static_cast<qsizetype>(linhas.size())));
 }
 
 void TEscritorProposta::EscreverProdutos(TvoTextFile& arquivo) const
@@ -156,23 +169,22 @@ void TEscritorProposta::EscreverProdutos(TvoTextFile& arquivo) const
     // prepares the first; both only read the posted rows. A few lines are
     // prepared sooner than a thread starts.
     const TDataSet& produtos = *produtoTabela_;
-    const auto preparar = [&](int inicio, int fim, QByteArray& linhas) {
-        linhas.truncate(0);
-        QByteArray linha;
-        linha.reserve(1024);
-        for (int position = inicio; position < fim; ++position) {
-            MontarLinha(linha, produtos, produtos.StoredRowAt(position), produto_);
-            TvoTextFile::AppendLine(linhas, linha);
-        }
+    const auto preparar = [&](int inicio, int fim, std::string& linhas) {
+        linhas.clear();
+        for (int position = inicio; position < fim; ++position)
+            AcrescentarLinha(linhas, produtos, produtos.StoredRowAt(position), produto_);
+    };
+    const auto escrever = [&](const std::string& linhas) {
+        arquivo.WriteLines(QByteArrayView(linhas.data(), static_cast<qsizetype>(linhas.size())));
     };
     arquivo.WriteLines("#BODY\r\n");
     const int total = produtos.RecordCount();
-    QByteArray primeira;
-    QByteArray segunda;
+    std::string primeira;
+    std::string segunda;
     for (int inicio = 0; inicio < total; inicio += kItensPorBloco) {
         const int fim = std::min(total, inicio + kItensPorBloco);
         const int metade = fim - inicio < kItensParaDividir ? fim : inicio + (fim - inicio) / 2;
-        segunda.truncate(0);
+        segunda.clear();
         std::exception_ptr erro;
         std::thread ajudante;
         if (metade < fim) {
@@ -195,8 +207,8 @@ void TEscritorProposta::EscreverProdutos(TvoTextFile& arquivo) const
             ajudante.join();
         if (erro)
             std::rethrow_exception(erro);
-        arquivo.WriteLines(primeira);
-        arquivo.WriteLines(segunda);
+        escrever(primeira);
+        escrever(segunda);
     }
     arquivo.WriteLines("#END\r\n");
 }

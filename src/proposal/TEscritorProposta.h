@@ -2,10 +2,10 @@
 
 #include "LayoutArquivo.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <span>
+#include <string>
 #include <vector>
 
 class TColumn;
@@ -36,10 +36,11 @@ private:
 
     static Colunas Resolver(const TDataSet& tabela, std::span<const LayoutArquivo::Coluna> colunas);
     static QString Linha(const TDataSet& tabela, int position, const Colunas& colunas);
-    // A stored row's line in Windows-1252, without its end, into a buffer
-    // that keeps its room from line to line.
-    static void MontarLinha(QByteArray& linha, const TDataSet& tabela, int row, const Colunas& colunas);
-    static void AcrescentarValor(QByteArray& linha, const TColumn& coluna, int row, const TField& campo,
+    // A stored row's line in Windows-1252, without its end, appended.
+    static void MontarLinha(std::string& linha, const TDataSet& tabela, int row, const Colunas& colunas);
+    // The same line as the file holds it, end included.
+    static void AcrescentarLinha(std::string& linhas, const TDataSet& tabela, int row, const Colunas& colunas);
+    static void AcrescentarValor(std::string& linha, const TColumn& coluna, int row, const TField& campo,
                                  LayoutArquivo::Forma forma);
     static void EscreverSecao(TvoTextFile& arquivo, const char* nome, const TDataSet& tabela, const Colunas& colunas);
     void EscreverProdutos(TvoTextFile& arquivo) const;

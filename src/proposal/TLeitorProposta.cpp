@@ -10,6 +10,7 @@
 #include "TvoTextFile.h"
 
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -46,6 +47,14 @@ QByteArrayView CortadoAoTamanho(const TField& campo, QByteArrayView texto)
 {
     const bool limitado = campo.DataType() != TFieldType::ftMemo && campo.Size() > 0;
     return limitado && texto.size() > campo.Size() ? texto.first(campo.Size()) : texto;
+}
+
+bool CabeNoCampo(const TField& campo, double numero)
+{
+    if (campo.DataType() == TFieldType::ftSmallint)
+        return numero >= -32768 && numero <= 32767;
+    return campo.DataType() == TFieldType::ftInteger && numero >= std::numeric_limits<int>::min()
+           && numero <= std::numeric_limits<int>::max();
 }
 
 std::vector<QString> Cortar(TCampos& campos, int quantidade)
@@ -142,10 +151,10 @@ void TLeitorProposta::LerProduto(const ProdutoLido& produto)
             coluna.Append(campo.ConvertText(Cp1252::Decode(produto.Texto(i))));
         else if (valor.nulo)
             coluna.AppendNull();
-        else if (campo.DataType() == TFieldType::ftFloat)
+        else if (campo.DataType() == TFieldType::ftFloat || CabeNoCampo(campo, valor.numero))
             coluna.AppendNumber(valor.numero);
         else
-            coluna.Append(campo.Convert(QVariant(valor.numero)));
+            coluna.Append(campo.Convert(QVariant(valor.numero))); // refuses it with the field's message
     }
     produtos.PostLoadedRow();
 }

@@ -6,6 +6,7 @@
 #include "TvoTextFile.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -27,31 +28,33 @@ std::optional<SecaoArquivo> SecaoDe(QByteArrayView linha)
     return std::nullopt;
 }
 
-// Appends the text with "#124" back to "|" and, with quebras, "#13" and
-// "#10" back to CR and LF, in one pass. No escape can overlap another or be
-// formed by a replacement, so the result is that of replacing them in turn.
-void AcrescentarSemEscapes(QByteArray& destino, QByteArrayView texto, bool quebras)
+// "#124" back to "|" and, with quebras, "#13" and "#10" back to CR and LF,
+// in place and in one pass, since the text only shrinks; the new length.
+// No escape can overlap another or be formed by a replacement, so the
+// result is that of replacing them in turn.
+qsizetype SemEscapesNoLugar(char* texto, qsizetype tamanho, bool quebras)
 {
-    qsizetype marca = texto.indexOf('#');
-    while (marca >= 0) {
-        destino.append(texto.first(marca));
-        texto = texto.sliced(marca);
-        if (texto.startsWith("#124")) {
-            destino.append('|');
-            texto = texto.sliced(4);
-        } else if (quebras && texto.startsWith("#13")) {
-            destino.append('\r');
-            texto = texto.sliced(3);
-        } else if (quebras && texto.startsWith("#10")) {
-            destino.append('\n');
-            texto = texto.sliced(3);
+    char* destino = static_cast<char*>(std::memchr(texto, '#', static_cast<size_t>(tamanho)));
+    if (destino == nullptr)
+        return tamanho;
+    const char* origem = destino;
+    const char* const fim = texto + tamanho;
+    while (origem < fim) {
+        const QByteArrayView resto(origem, fim - origem);
+        if (resto.startsWith("#124")) {
+            *destino++ = '|';
+            origem += 4;
+        } else if (quebras && resto.startsWith("#13")) {
+            *destino++ = '\r';
+            origem += 3;
+        } else if (quebras && resto.startsWith("#10")) {
+            *destino++ = '\n';
+            origem += 3;
         } else {
-            destino.append('#');
-            texto = texto.sliced(1);
+            *destino++ = *origem++;
         }
-        marca = texto.indexOf('#');
     }
-    destino.append(texto);
+    return destino - texto;
 }
 
 // A number as the field would read its text; quantities and prices may
@@ -74,26 +77,31 @@ double Numero(QByteArrayView bytes, TFieldType tipo)
     return converter(QStringView(digitos.data(), fim - digitos.begin()));
 }
 
-// Cuts the values of a line off from the left, one separator at a time.
-QByteArrayView Proximo(QByteArrayView& resto, char separador)
-{
-    const qsizetype posicao = resto.indexOf(separador);
-    const QByteArrayView valor = posicao < 0 ? resto : resto.first(posicao);
-    resto = posicao < 0 ? QByteArrayView() : resto.sliced(posicao + 1);
-    return valor;
-}
-
 } // namespace
 
-ProdutoLido TLinhasDoArquivo::LerProduto(QByteArrayView linha) const
+ProdutoLido TLinhasDoArquivo::LerProduto(QByteArray linha) const
 {
     using LayoutArquivo::Forma;
     ProdutoLido produto;
-    produto.textos.reserve(linha.size());
+    // The texts stay where they are in the line; only escaped ones are
+    // rewritten, in place.
+    produto.textos = std::move(linha);
+    char* const inicioDaLinha = produto.textos.data();
+    const qsizetype tamanhoDaLinha = produto.textos.size();
+    qsizetype posicao = 0;
     try {
         for (size_t i = 0; i < LayoutArquivo::kColunasProduto.size(); ++i) {
             const LayoutArquivo::Coluna& coluna = LayoutArquivo::kColunasProduto[i];
-            const QByteArrayView texto = Proximo(linha, coluna.separador);
+            // A missing value reads as empty; anything after the last is ignored.
+            const char* separador = posicao >= tamanhoDaLinha
+                                        ? nullptr
+                                        : static_cast<const char*>(std::memchr(inicioDaLinha + posicao, coluna.separador,
+                                                                               static_cast<size_t>(tamanhoDaLinha - posicao)));
+            const qsizetype fim = separador ? separador - inicioDaLinha : tamanhoDaLinha;
+            const qsizetype inicio = std::min(posicao, tamanhoDaLinha);
+            const QByteArrayView texto(inicioDaLinha + inicio, fim - inicio);
+            posicao = fim + 1;
+
             ProdutoLido::Valor& valor = produto.valores[i];
             const TFieldType tipo = (*tipos_)[i];
             const bool escapado = coluna.forma == Forma::ComBarra || coluna.forma == Forma::ComQuebras;
@@ -108,12 +116,10 @@ ProdutoLido TLinhasDoArquivo::LerProduto(QByteArrayView linha) const
                     valor.numero = Numero(texto, tipo);
             } else {
                 valor.texto = true;
-                valor.inicio = produto.textos.size();
-                if (escapado)
-                    AcrescentarSemEscapes(produto.textos, texto, coluna.forma == Forma::ComQuebras);
-                else
-                    produto.textos.append(texto);
-                valor.tamanho = produto.textos.size() - valor.inicio;
+                valor.inicio = inicio;
+                valor.tamanho = escapado ? SemEscapesNoLugar(inicioDaLinha + inicio, texto.size(),
+                                                             coluna.forma == Forma::ComQuebras)
+                                         : texto.size();
             }
         }
     } catch (...) {
@@ -176,13 +182,13 @@ void TLinhasDoArquivo::Ler()
                 continue;
             acrescentar({EventoArquivo::Tipo::Abre, *secao, {}, {}});
             while (!arquivo_.Eof() && !cancelado()) {
-                const QByteArray linha = arquivo_.ReadRawLn();
+                QByteArray linha = arquivo_.ReadRawLn();
                 if (linha == "#END")
                     break;
                 if (*secao != SecaoArquivo::Body)
                     acrescentar({EventoArquivo::Tipo::Linha, *secao, Cp1252::Decode(linha), {}});
                 else if (tipos_)
-                    acrescentar({EventoArquivo::Tipo::Linha, *secao, {}, LerProduto(linha)});
+                    acrescentar({EventoArquivo::Tipo::Linha, *secao, {}, LerProduto(std::move(linha))});
             }
             acrescentar({EventoArquivo::Tipo::Fecha, *secao, {}, {}});
         }

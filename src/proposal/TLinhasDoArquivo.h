@@ -44,8 +44,8 @@ private:
 // The values of an item line, cut and unescaped, in the order of
 // LayoutArquivo::kColunasProduto: numbers converted to the item fields'
 // types (an empty number is null), texts left as the file's Windows-1252
-// bytes, one after the other in one block. A value that does not convert is
-// kept as the error it raised.
+// bytes where the line held them (unescaped in place). A value that does
+// not convert is kept as the error it raised.
 struct ProdutoLido {
     static constexpr int kValores = static_cast<int>(LayoutArquivo::kColunasProduto.size());
     struct Valor {
@@ -92,7 +92,7 @@ public:
     bool Proximos(std::vector<EventoArquivo>& lote);
 
 private:
-    ProdutoLido LerProduto(QByteArrayView linha) const;
+    ProdutoLido LerProduto(QByteArray linha) const;
 
     void Ler();
     void Entregar(std::vector<EventoArquivo>& lote);

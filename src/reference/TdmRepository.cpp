@@ -113,13 +113,13 @@ void PreencherCidades(TDataSet& tabela, const std::vector<Cidade>& cidades)
     TField& nome = tabela.FieldByName(QStringLiteral("NOME"));
     TField& uf = tabela.FieldByName(QStringLiteral("UF"));
     TField& cidadeUF = tabela.FieldByName(QStringLiteral("CIDADEUF"));
+    // A fixed list: no rule of the table has anything to say about it.
     for (const Cidade& cidade : cidades) {
-        tabela.Append();
-        nome.SetAsString(cidade.nome);
-        uf.SetAsString(cidade.uf);
+        tabela.LoadingColumn(nome).Append(nome.ConvertText(cidade.nome));
+        tabela.LoadingColumn(uf).Append(uf.ConvertText(cidade.uf));
         if (!cidade.cidadeUF.isEmpty())
-            cidadeUF.SetAsString(cidade.cidadeUF);
-        tabela.Post();
+            tabela.LoadingColumn(cidadeUF).Append(cidadeUF.ConvertText(cidade.cidadeUF));
+        tabela.PostLoadedRow();
     }
     tabela.First();
 }

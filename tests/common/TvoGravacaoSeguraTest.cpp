@@ -99,9 +99,7 @@ TEST(TvoTextFileDeviceTest, WritesLinesIntoADeviceAndReportsAFailedWrite)
     buffer.open(QIODevice::WriteOnly);
     TvoTextFile file(buffer, QStringLiteral("memoria.ovl"));
     file.WriteLn(QStringLiteral("Preço\nÚnico"));
-    QByteArray lines;
-    TvoTextFile::AppendLine(lines, "#END");
-    file.WriteLines(lines);
+    file.WriteLines("#END\r\n");
     file.Close();
     EXPECT_EQ(buffer.data(), QByteArray("Pre\xE7o\r\n\xDAnico\r\n#END\r\n"));
 
