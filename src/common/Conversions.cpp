@@ -9,6 +9,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
+#include <array>
 #include <iterator>
 #include <cstdint>
 #include <string>
@@ -198,6 +200,7 @@ struct NumberPattern {
     int decimals = 0;        // '0' and '#' after the decimal point
     int minDecimals = 0;     // up to the last '0' after the decimal point
     bool grouping = false;
+    bool plain = true;       // placeholders and one decimal point only
 };
 
 bool IsQuote(QChar c)
@@ -213,6 +216,7 @@ NumberPattern AnalysePattern(QStringView text)
     int firstZero = -1;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
+        pattern.plain = pattern.plain && (c == u'0' || c == u'#' || (c == u'.' && !afterPoint));
         if (IsQuote(c)) {
             const qsizetype close = text.indexOf(c, i + 1);
             i = close < 0 ? text.size() : close;
@@ -391,8 +395,8 @@ void LayOut(const NumberPattern& pattern, const RoundedDecimal& number, bool min
     }
 }
 
-// A format's sections, analysed once per thread for the format used last:
-// a writer formats many numbers with the same one.
+// A format's sections, analysed once per thread for the formats used last:
+// a writer formats many numbers with the same few.
 struct AnalysedFormat {
     QString format;
     QStringView sections[3];
@@ -402,14 +406,93 @@ struct AnalysedFormat {
 
 const AnalysedFormat& Analysed(const QString& format)
 {
-    thread_local AnalysedFormat last;
-    if (last.count > 0 && format == last.format)
-        return last;
-    last.format = format;
-    last.count = SplitSections(last.format, last.sections);
-    for (int i = 0; i < last.count; ++i)
-        last.patterns[i] = AnalysePattern(last.sections[i]);
-    return last;
+    thread_local std::array<AnalysedFormat, 4> recent;
+    thread_local std::size_t next = 0;
+    for (const AnalysedFormat& analysed : recent) {
+        if (analysed.count > 0 && format == analysed.format)
+            return analysed;
+    }
+    AnalysedFormat& analysed = recent[next];
+    next = (next + 1) % recent.size();
+    analysed.format = format;
+    analysed.count = SplitSections(analysed.format, analysed.sections);
+    for (int i = 0; i < analysed.count; ++i)
+        analysed.patterns[i] = AnalysePattern(analysed.sections[i]);
+    return analysed;
+}
+
+void AppendAscii(QString& out, std::string_view text)
+{
+    out.append(QLatin1StringView(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void AppendAscii(std::string& out, std::string_view text)
+{
+    out.append(text);
+}
+
+void AppendText(QString& out, const QString& text)
+{
+    out.append(text);
+}
+
+void AppendText(std::string& out, const QString& text)
+{
+    out.append(text.toLatin1().constData());
+}
+
+void AppendLaidOut(QString& out, const NumberPattern& pattern, const RoundedDecimal& number, bool minus)
+{
+    LayOut(pattern, number, minus, out);
+}
+
+void AppendLaidOut(std::string& out, const NumberPattern& pattern, const RoundedDecimal& number, bool minus)
+{
+    QString text;
+    LayOut(pattern, number, minus, text);
+    AppendText(out, text);
+}
+
+template <typename Text>
+void AppendFormatted(Text& out, const QString& format, double value)
+{
+    if (format.isEmpty()) {
+        AppendText(out, FloatToStr(value));
+        return;
+    }
+    const AnalysedFormat& analysed = Analysed(format);
+
+    // A negative value with its own section is written by that section,
+    // which carries its own sign; a value that rounds to zero takes the zero
+    // section if there is one, and never shows a minus.
+    const bool negative = value < 0;
+    int section = negative && analysed.count > 1 && !analysed.sections[1].isEmpty() ? 1 : 0;
+    RoundedDecimal number = RoundDecimal(std::fabs(value), analysed.patterns[section].decimals);
+    if (number.IsZero()) {
+        section = analysed.count > 2 && !analysed.sections[2].isEmpty() ? 2 : 0;
+        number = RoundDecimal(0, analysed.patterns[section].decimals);
+    }
+    const NumberPattern& pattern = analysed.patterns[section];
+    const bool minus = negative && section == 0 && !number.IsZero();
+    if (!pattern.plain) {
+        AppendLaidOut(out, pattern, number, minus);
+        return;
+    }
+    // Placeholders only: the sign, the integer digits padded to the
+    // required ones, and the fraction down to its last non-zero digit but
+    // not below the required decimals.
+    if (minus)
+        AppendAscii(out, "-");
+    if (static_cast<int>(number.integer.size()) < pattern.minInteger)
+        AppendAscii(out, std::string(static_cast<std::size_t>(pattern.minInteger) - number.integer.size(), '0'));
+    AppendAscii(out, number.integer);
+    const auto lastNonZero = number.fraction.find_last_not_of('0');
+    const std::size_t shown = std::max(static_cast<std::size_t>(pattern.minDecimals),
+                                       lastNonZero == std::string::npos ? 0 : lastNonZero + 1);
+    if (shown > 0) {
+        AppendAscii(out, ",");
+        AppendAscii(out, std::string_view(number.fraction).substr(0, shown));
+    }
 }
 
 } // namespace
@@ -467,23 +550,12 @@ QString FormatFloat(const QString& format, double value)
 
 void AppendFormatFloat(QString& out, const QString& format, double value)
 {
-    if (format.isEmpty()) {
-        out.append(FloatToStr(value));
-        return;
-    }
-    const AnalysedFormat& analysed = Analysed(format);
+    AppendFormatted(out, format, value);
+}
 
-    // A negative value with its own section is written by that section,
-    // which carries its own sign; a value that rounds to zero takes the zero
-    // section if there is one, and never shows a minus.
-    const bool negative = value < 0;
-    int section = negative && analysed.count > 1 && !analysed.sections[1].isEmpty() ? 1 : 0;
-    RoundedDecimal number = RoundDecimal(std::fabs(value), analysed.patterns[section].decimals);
-    if (number.IsZero()) {
-        section = analysed.count > 2 && !analysed.sections[2].isEmpty() ? 2 : 0;
-        number = RoundDecimal(0, analysed.patterns[section].decimals);
-    }
-    LayOut(analysed.patterns[section], number, negative && section == 0 && !number.IsZero(), out);
+void AppendFormatFloat(std::string& out, const QString& format, double value)
+{
+    AppendFormatted(out, format, value);
 }
 
 double StrToFloat(QStringView text)

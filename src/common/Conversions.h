@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <string>
+
 // Text and number conversions with Brazilian separators: decimal comma,
 // thousands point, dates as dd/mm/yyyy. A text that does not convert raises
 // EConvertError with the established texts:
@@ -24,8 +26,10 @@ QString FloatToStr(double value);
 // (positive;negative;zero). Rounds half away from zero on the value's
 // 15-significant-digit decimal text. An empty pattern gives FloatToStr.
 QString FormatFloat(const QString& format, double value);
-// The same text appended, for a writer that formats many numbers.
+// The same text appended, for a writer that formats many numbers; into
+// bytes, as Latin-1.
 void AppendFormatFloat(QString& out, const QString& format, double value);
+void AppendFormatFloat(std::string& out, const QString& format, double value);
 
 double StrToFloat(QStringView text);
 bool TryStrToFloat(QStringView text, double& value);

@@ -122,14 +122,7 @@ void TEscritorProposta::MontarLinha(std::string& linha, const TDataSet& tabela, 
     static const QString lote = QStringLiteral("000");
     static const QString valor = QStringLiteral("#######0.00##");
 
-    thread_local QString numero;
-    const auto formatado = [&](const QString& formato, double valor) {
-        numero.truncate(0);
-        AppendFormatFloat(numero, formato, valor);
-        // Digits, sign and comma: ASCII.
-        for (QChar c : numero)
-            linha.push_back(static_cast<char>(c.unicode()));
-    };
+    const auto formatado = [&](const QString& formato, double valor) { AppendFormatFloat(linha, formato, valor); };
     for (const Coluna& coluna : colunas) {
         const TColumn& valores = tabela.Column(*coluna.campo);
         switch (coluna.forma) {
@@ -172,13 +165,14 @@ void TEscritorProposta::EscreverProdutos(TvoTextFile& arquivo) const
     const auto preparar = [&](int inicio, int fim, std::string& linhas) {
         linhas.clear();
         for (int position = inicio; position < fim; ++position)
-            AcrescentarLinha(linhas, produtos, produtos.StoredRowAt(position), produto_);
+            AcrescentarLinha(linhas, produtos, produtos.UnfilteredRowAt(position), produto_);
     };
     const auto escrever = [&](const std::string& linhas) {
         arquivo.WriteLines(QByteArrayView(linhas.data(), static_cast<qsizetype>(linhas.size())));
     };
     arquivo.WriteLines("#BODY\r\n");
-    const int total = produtos.RecordCount();
+    // Every lot's items, whichever lot the filter shows.
+    const int total = produtos.UnfilteredCount();
     std::string primeira;
     std::string segunda;
     for (int inicio = 0; inicio < total; inicio += kItensPorBloco) {
@@ -217,11 +211,8 @@ void TEscritorProposta::Escrever(TvoTextFile& arquivo)
 {
     EscreverSecao(arquivo, "#HEADER", proposta_.mdHeader, header_);
 
-    {
-        const TProdutosSemFiltro todos(proposta_);
-        proposta_.VerificarLotesSemPreco();
-        EscreverProdutos(arquivo);
-    }
+    proposta_.VerificarLotesSemPreco();
+    EscreverProdutos(arquivo);
 
     EscreverSecao(arquivo, "#FOOTER", proposta_.fornecedor.mdFornecedor, fornecedor_);
     arquivo.WriteLines(proposta_.exigeQuadroSocietario ? "#REQUIRED\r\n<QS>\r\n#END\r\n" : "#REQUIRED\r\n#END\r\n");

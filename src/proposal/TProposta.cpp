@@ -465,6 +465,8 @@ bool TProposta::LerArquivoProposta(const QString& fileName)
     try {
         TvoTextFile arquivo(fileName, QStringLiteral("r"));
         Esvaziar();
+        // Items are filtered by lot once, after the last line.
+        mdProdutos.SetFiltered(false);
         carregando = true;
         calcularTotaisLotes = false;
         exigeQuadroSocietario = false;
@@ -572,7 +574,6 @@ bool TProposta::Verificar()
     return MostrandoRecusa([this] {
         if (!ConferirAntesDeGravar())
             return false;
-        const TProdutosSemFiltro todos(*this);
         VerificarLotesSemPreco();
         return true;
     });
@@ -611,20 +612,17 @@ bool TProposta::ValidarRegistroAnvisaCnpj()
     const auto vazio = [this](int row, const TField& campo) { return TextoEmBranco(mdProdutos.Column(campo), row); };
     const auto exige = [this](int row, const TField& campo) { return MarcadoComUm(mdProdutos.Column(campo), row); };
 
-    // Every item is posted: the walk reads the stored values.
+    // Every item is posted: the walk reads the stored values of every lot.
     mdProdutos.CheckBrowseMode();
     QString mensagem;
-    {
-        const TProdutosSemFiltro todos(*this);
-        for (int position = 0; position < mdProdutos.RecordCount() && mensagem.isEmpty(); ++position) {
-            const int row = mdProdutos.StoredRowAt(position);
-            if (!(mdProdutos.Column(preco).Number(row) > 0))
-                continue;
-            if (vazio(row, registro) && exige(row, exigeRegistro))
-                mensagem = QStringLiteral("Por favor, preencha o campo \"Registro Anvisa\", que é obrigatório para os itens destacados em amarelo.");
-            else if (vazio(row, cnpj) && exige(row, exigeCnpj))
-                mensagem = QStringLiteral("Por favor, preencha o campo \"CNPJ Fabricante\", que é obrigatório para os itens destacados em amarelo.");
-        }
+    for (int position = 0; position < mdProdutos.UnfilteredCount() && mensagem.isEmpty(); ++position) {
+        const int row = mdProdutos.UnfilteredRowAt(position);
+        if (!(mdProdutos.Column(preco).Number(row) > 0))
+            continue;
+        if (vazio(row, registro) && exige(row, exigeRegistro))
+            mensagem = QStringLiteral("Por favor, preencha o campo \"Registro Anvisa\", que é obrigatório para os itens destacados em amarelo.");
+        else if (vazio(row, cnpj) && exige(row, exigeCnpj))
+            mensagem = QStringLiteral("Por favor, preencha o campo \"CNPJ Fabricante\", que é obrigatório para os itens destacados em amarelo.");
     }
     if (mensagem.isEmpty())
         return false;
@@ -643,8 +641,8 @@ void TProposta::VerificarLotesSemPreco()
     const TField& lote = mdProdutos.FieldByName(QStringLiteral("CODLOTE"));
     const TField& preco = mdProdutos.FieldByName(QStringLiteral("PRECOUNITARIO"));
     mdProdutos.CheckBrowseMode();
-    for (int position = 0; position < mdProdutos.RecordCount(); ++position) {
-        const int row = mdProdutos.StoredRowAt(position);
+    for (int position = 0; position < mdProdutos.UnfilteredCount(); ++position) {
+        const int row = mdProdutos.UnfilteredRowAt(position);
         if (mdProdutos.Column(preco).Number(row) <= 0)
             AdicionarLoteSemPreco(static_cast<int>(mdProdutos.Column(lote).Number(row)));
     }
