@@ -62,6 +62,35 @@ bool SincronizarPasta(const QString& folder)
 
 } // namespace
 
+namespace {
+
+// The new file, whose pages the disk starts writing every few megabytes as
+// they come: the fsync that ends the save then finds little left to wait
+// for, instead of the whole file.
+class TArquivoNovo : public QFile {
+protected:
+    qint64 writeData(const char* data, qint64 len) override
+    {
+        const qint64 written = QFile::writeData(data, len);
+        if (written > 0)
+            escrito_ += written;
+#ifdef SYNC_FILE_RANGE_WRITE
+        if (escrito_ - enviado_ >= kBytesPorEnvio) {
+            ::sync_file_range(handle(), enviado_, escrito_ - enviado_, SYNC_FILE_RANGE_WRITE);
+            enviado_ = escrito_;
+        }
+#endif
+        return written;
+    }
+
+private:
+    static constexpr qint64 kBytesPorEnvio = qint64(4) << 20;
+    qint64 escrito_ = 0;
+    qint64 enviado_ = 0;
+};
+
+} // namespace
+
 struct TvoGravacaoSegura::Destino {
     QString caminho;     // the file itself, links followed
     QString pasta;
@@ -69,7 +98,7 @@ struct TvoGravacaoSegura::Destino {
     struct stat original {};
     QString temporario;  // empty when the content is written in place
     int descritor = -1;
-    QFile arquivo;       // over descritor
+    TArquivoNovo arquivo; // over descritor
     QBuffer memoria;     // the whole content, for writing in place
 
     ~Destino()

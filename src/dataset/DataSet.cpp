@@ -769,12 +769,21 @@ void TDataSet::SetSortedField(const QString& fieldName)
     SortRows();
 }
 
-void TDataSet::SortRows()
+// Rows often come in the table's order already: comparing neighbours is
+// cheaper than a key for each row.
+bool TDataSet::RowsInOrder() const
 {
-    const int keepRow = CurrentRow();
-    // Each key is read once, not at every comparison; a text's collation
-    // key then compares as plain bytes.
-    const TField& field = *fields_[static_cast<size_t>(sortedFieldIndex_)];
+    for (size_t position = 1; position < order_.size(); ++position) {
+        if (SortLess(order_[position], order_[position - 1]))
+            return false;
+    }
+    return true;
+}
+
+// Each key is read once, not at every comparison; a text's collation key
+// then compares as plain bytes.
+void TDataSet::SortByKeys(const TField& field)
+{
     const TColumn& column = Column(field);
     if (field.IsText()) {
         std::vector<std::optional<QCollatorSortKey>> keys(alive_.size());
@@ -787,14 +796,21 @@ void TDataSet::SortRows()
             const auto& right = keys[static_cast<size_t>(b)];
             return left && right ? left->compare(*right) < 0 : !left && right;
         });
-    } else {
-        std::vector<QVariant> keys(alive_.size());
-        for (int row : order_)
-            keys[static_cast<size_t>(row)] = column.Value(row);
-        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-            return Compare(field, keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]) < 0;
-        });
+        return;
     }
+    std::vector<QVariant> keys(alive_.size());
+    for (int row : order_)
+        keys[static_cast<size_t>(row)] = column.Value(row);
+    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+        return Compare(field, keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]) < 0;
+    });
+}
+
+void TDataSet::SortRows()
+{
+    const int keepRow = CurrentRow();
+    if (!RowsInOrder())
+        SortByKeys(*fields_[static_cast<size_t>(sortedFieldIndex_)]);
     if (filtered_)
         RebuildFilteredFromFlags();
     InvalidatePositions();

@@ -205,6 +205,8 @@ private:
     void RebuildFilteredRows();
     bool SortLess(int left, int right) const;
     void SortRows();
+    bool RowsInOrder() const;
+    void SortByKeys(const TField& field);
 
     const std::vector<int>& Visible() const { return filtered_ ? filteredRows_ : order_; }
     int CurrentRow() const;

@@ -152,9 +152,9 @@ std::vector<Cidade> OrdenarPorCidadeUF(std::vector<Cidade> cidades)
     const TField& nome = tabela.FieldByName(QStringLiteral("NOME"));
     const TField& uf = tabela.FieldByName(QStringLiteral("UF"));
     const TField& cidadeUF = tabela.FieldByName(QStringLiteral("CIDADEUF"));
+    const auto texto = [&](int position, const TField& campo) { return tabela.StoredValueAt(position, campo).toString(); };
     for (int position = 0; position < tabela.RecordCount(); ++position)
-        cidades[static_cast<size_t>(position)] = {tabela.TextAt(position, nome), tabela.TextAt(position, uf),
-                                                  tabela.TextAt(position, cidadeUF)};
+        cidades[static_cast<size_t>(position)] = {texto(position, nome), texto(position, uf), texto(position, cidadeUF)};
     return cidades;
 }
 
