@@ -24,6 +24,12 @@ void TColumn::Clear()
     waste_ = 0;
 }
 
+void TColumn::Reserve(int rows)
+{
+    cells_.reserve(static_cast<size_t>(rows));
+    state_.reserve(static_cast<size_t>(rows));
+}
+
 void TColumn::AppendNull()
 {
     cells_.push_back({});

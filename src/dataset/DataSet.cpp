@@ -428,6 +428,17 @@ TColumn& TDataSet::LoadingColumn(const TField& field)
     return columns_[static_cast<size_t>(field.Index())];
 }
 
+void TDataSet::ReserveRows(int rows)
+{
+    for (TColumn& column : columns_)
+        column.Reserve(rows);
+    alive_.reserve(static_cast<size_t>(rows));
+    calcStamp_.reserve(static_cast<size_t>(rows));
+    passesFilter_.reserve(static_cast<size_t>(rows));
+    order_.reserve(static_cast<size_t>(rows));
+    positionOfRow_.reserve(static_cast<size_t>(rows));
+}
+
 void TDataSet::PostLoadedRow()
 {
     const int row = StoredRows();

@@ -144,6 +144,10 @@ public:
     // hear of it as of any other posted row. Browse state only.
     TColumn& LoadingColumn(const TField& field);
     void PostLoadedRow();
+    // Room for this many rows in all, made at once: a loader that expects
+    // many spares the copies of growing. Memory not yet written costs
+    // nothing but address space.
+    void ReserveRows(int rows);
 
     // Position among the visible rows of the current one; -1 when none.
     int CurrentPosition() const { return current_; }

@@ -9,6 +9,7 @@
 #include "TLinhasDoArquivo.h"
 #include "TvoTextFile.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -80,6 +81,12 @@ void TLeitorProposta::Ler(TvoTextFile& arquivo)
 {
     std::optional<std::array<TFieldType, ProdutoLido::kValores>> tipos;
     if (proposta_) {
+        // Item lines are seldom shorter than this: room for about as many
+        // items as the file can hold, whatever else it holds.
+        constexpr long kMenorLinhaDeItem = 64;
+        if (arquivo.SizeAtOpen() > 0)
+            proposta_->mdProdutos.ReserveRows(
+                static_cast<int>(std::min<long>(arquivo.SizeAtOpen() / kMenorLinhaDeItem, std::numeric_limits<int>::max())));
         tipos.emplace();
         for (size_t i = 0; i < tipos->size(); ++i)
             (*tipos)[i] = produto_[i]->DataType();

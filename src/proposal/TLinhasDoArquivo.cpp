@@ -156,10 +156,18 @@ void TLinhasDoArquivo::Entregar(std::vector<EventoArquivo>& lote)
     if (emSegundoPlano_)
         mudou_.wait(lock, [this] { return cancelado_ || prontos_.size() < kLotesAdiantados; });
     prontos_.push_back(std::move(lote));
-    lote.clear();
-    lote.reserve(kEventosPorLote);
+    std::vector<EventoArquivo> devolvido;
+    if (!devolvidos_.empty()) {
+        devolvido = std::move(devolvidos_.back());
+        devolvidos_.pop_back();
+    }
     lock.unlock();
     mudou_.notify_all();
+    // A batch the tables are done with is emptied here, on the thread that
+    // allocated its lines, and filled again.
+    lote = std::move(devolvido);
+    lote.clear();
+    lote.reserve(kEventosPorLote);
 }
 
 void TLinhasDoArquivo::Ler()
@@ -212,6 +220,8 @@ bool TLinhasDoArquivo::Proximos(std::vector<EventoArquivo>& lote)
     if (!emSegundoPlano_ && !terminou_)
         Ler();
     std::unique_lock lock(mutex_);
+    if (emSegundoPlano_ && !lote.empty() && !terminou_)
+        devolvidos_.push_back(std::move(lote));
     mudou_.wait(lock, [this] { return !prontos_.empty() || terminou_; });
     if (prontos_.empty()) {
         if (erro_)

@@ -103,6 +103,8 @@ private:
     std::mutex mutex_;
     std::condition_variable mudou_;
     std::deque<std::vector<EventoArquivo>> prontos_;
+    // Batches handed back by the tables, for the reader to empty and reuse.
+    std::vector<std::vector<EventoArquivo>> devolvidos_;
     bool terminou_ = false;
     bool cancelado_ = false;
     std::exception_ptr erro_;
