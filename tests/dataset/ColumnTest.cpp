@@ -79,6 +79,11 @@ TEST(ColumnTest, RewritingTextsKeepsEveryOtherRow)
         else
             ASSERT_EQ(column.Value(row).toString(), expected) << row;
     }
+    const QString huge(1536 * 1024, QLatin1Char('d'));
+    column.Set(7, QVariant(huge));
+    EXPECT_EQ(column.Value(7).toString(), huge) << "a text longer than a block is kept aside";
+    column.Set(7, QVariant(QString::number(7)));
+
     QByteArrayView bytes;
     EXPECT_FALSE(column.Bytes(1, bytes)) << "a text the code page lacks is kept aside";
     ASSERT_TRUE(column.Bytes(3, bytes));

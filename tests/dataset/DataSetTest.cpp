@@ -503,6 +503,65 @@ TEST_F(DataSetTest, SortedTableInsertsInOrderAndMovesEditedRows)
     EXPECT_EQ(VisibleItems(), QList<int>({3, 2, 4, 1}));
 }
 
+TEST_F(DataSetTest, SortingRowsAlreadyThereKeepsEmptyNamesFirstAndEqualOnesInPlace)
+{
+    AddItem(1, 1, QStringLiteral("Bruno"));
+    AddItem(1, 2);
+    AddItem(1, 3, QStringLiteral("álvaro"));
+    AddItem(1, 4, QStringLiteral("BRUNO"));
+    AddItem(1, 5, QStringLiteral("Ana"));
+    items.SetSortedField(QStringLiteral("NOME"));
+    EXPECT_EQ(VisibleItems(), QList<int>({2, 3, 5, 1, 4}));
+    items.SetSortedField(QString());
+    items.SetSortedField(QStringLiteral("NOME"));
+    EXPECT_EQ(VisibleItems(), QList<int>({2, 3, 5, 1, 4})) << "rows in order stay as they are";
+}
+
+// A reader that converted its values itself puts rows straight into the
+// columns: no rule runs, yet the rows read, filter, calculate and bookmark
+// as posted ones.
+TEST_F(DataSetTest, LoadedRowsTakeTheirPlaceAsPostedOnesWithoutRunningRules)
+{
+    int rules = 0;
+    items.OnNewRecord = [&](TDataSet&) { ++rules; };
+    items.BeforePost = [&](TDataSet&) { ++rules; };
+    F("PRECO").OnValidate = [&](TField&) { ++rules; };
+    items.OnFilterRecord = [this](TDataSet&) { return F("CODLOTE").AsInteger() == 2; };
+    items.SetFiltered(true);
+    AddItem(2, 1, QStringLiteral("Antes"));
+    rules = 0;
+
+    items.ReserveRows(10);
+    const auto load = [this](int lot, int item, QByteArrayView name, double price) {
+        items.LoadingColumn(F("CODLOTE")).AppendNumber(lot);
+        items.LoadingColumn(F("ITEM")).AppendNumber(item);
+        items.LoadingColumn(F("NOME")).AppendBytes(name);
+        items.LoadingColumn(F("PRECO")).AppendNumber(price);
+        items.PostLoadedRow();
+    };
+    load(1, 2, "Fora", 1.5);
+    load(2, 3, "Pre\xE7o", 2.25);
+    EXPECT_EQ(rules, 0);
+    EXPECT_EQ(VisibleItems(), QList<int>({1, 3}));
+
+    items.Last();
+    EXPECT_EQ(F("NOME").AsString(), QStringLiteral("Preço"));
+    EXPECT_TRUE(F("MARCA").IsNull()) << "a field the reader had nothing for";
+    items.Edit();
+    F("QTDE").SetAsFloat(4);
+    items.Post();
+    EXPECT_DOUBLE_EQ(F("TOTAL").AsFloat(), 9.0);
+    const TBookmark loaded = items.GetBookmark();
+    items.SetFiltered(false);
+    EXPECT_EQ(VisibleItems(), QList<int>({1, 2, 3}));
+    items.GotoBookmark(loaded);
+    EXPECT_EQ(F("ITEM").AsInteger(), 3);
+
+    items.Edit();
+    EXPECT_THROW(items.LoadingColumn(F("ITEM")), EDatabaseError) << "not while a row is being edited";
+    items.Cancel();
+}
+
 TEST_F(DataSetTest, CalculatedFieldsFollowTheirRowAndRefresh)
 {
     AddItem(1, 1);
