@@ -52,6 +52,11 @@ void AcrescentarEscapado(std::string& linha, QByteArrayView texto, bool quebras)
         linha.append(texto.data(), static_cast<size_t>(texto.size()));
         return;
     }
+    // Room for the escapes at once: a long text grows the line only once.
+    const auto escapes = std::count_if(texto.begin(), texto.end(), [quebras](char c) {
+        return c == '|' || (quebras && (c == '\r' || c == '\n'));
+    });
+    linha.reserve(linha.size() + static_cast<size_t>(texto.size()) + 3 * static_cast<size_t>(escapes));
     for (char c : texto) {
         if (c == '|')
             linha.append("#124");
