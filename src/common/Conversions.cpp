@@ -7,13 +7,13 @@
 #include <QTime>
 #include <QVarLengthArray>
 
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <string_view>
-#include <array>
-#include <iterator>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 // Everything here runs once per field of every line of a bid file, so the

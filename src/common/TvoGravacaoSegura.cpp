@@ -60,10 +60,6 @@ bool SincronizarPasta(const QString& folder)
     return ::close(fd) == 0 && synced;
 }
 
-} // namespace
-
-namespace {
-
 // The new file, whose pages the disk starts writing every few megabytes as
 // they come: the fsync that ends the save then finds little left to wait
 // for, instead of the whole file.

@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QDateTime>
 
-
 namespace {
 
 // Below this much, wasted text is not worth a pass over the column.

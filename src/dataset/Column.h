@@ -21,7 +21,6 @@ class TColumn {
 public:
     explicit TColumn(TFieldType type) : type_(type) {}
 
-    TFieldType Type() const { return type_; }
     void Reserve(int rows);
     int Rows() const { return static_cast<int>(cells_.size()); }
     void Clear();

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <string>
-#include <iterator>
 #include <exception>
+#include <iterator>
+#include <string>
 #include <thread>
 
 TEscritorProposta::Colunas TEscritorProposta::Resolver(const TDataSet& tabela,
@@ -97,8 +97,15 @@ void TEscritorProposta::AcrescentarLinha(std::string& linhas, const TDataSet& ta
     // WriteLn writes it, which a line seldom needs.
     const size_t inicio = linhas.size();
     MontarLinha(linhas, tabela, row, colunas);
-    for (size_t quebra = linhas.find('\n', inicio); quebra != std::string::npos; quebra = linhas.find('\n', quebra + 2))
-        linhas.insert(quebra, 1, '\r');
+    if (linhas.find('\n', inicio) != std::string::npos) {
+        const std::string linha = linhas.substr(inicio);
+        linhas.resize(inicio);
+        for (char c : linha) {
+            if (c == '\n')
+                linhas.push_back('\r');
+            linhas.push_back(c);
+        }
+    }
     linhas.append("\r\n");
 }
 
@@ -127,7 +134,7 @@ void TEscritorProposta::MontarLinha(std::string& linha, const TDataSet& tabela, 
     static const QString lote = QStringLiteral("000");
     static const QString valor = QStringLiteral("#######0.00##");
 
-    const auto formatado = [&](const QString& formato, double valor) { AppendFormatFloat(linha, formato, valor); };
+    const auto formatado = [&](const QString& formato, double numero) { AppendFormatFloat(linha, formato, numero); };
     for (const Coluna& coluna : colunas) {
         const TColumn& valores = tabela.Column(*coluna.campo);
         switch (coluna.forma) {

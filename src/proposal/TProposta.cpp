@@ -434,10 +434,8 @@ void TProposta::CalcularPrecosMaximosLotes()
     const TField& quantidade = mdProdutos.FieldByName(QStringLiteral("QTDE"));
     const TField& maximo = mdProdutos.FieldByName(QStringLiteral("PRECOMAXIMO"));
     const TField& preco = mdProdutos.FieldByName(QStringLiteral("PRECOUNITARIO"));
-    mdProdutos.DisableControls();
-    mdProdutos.SetFiltered(false);
-    for (int position = 0; position < mdProdutos.RecordCount(); ++position) {
-        const int row = mdProdutos.StoredRowAt(position);
+    for (int position = 0; position < mdProdutos.UnfilteredCount(); ++position) {
+        const int row = mdProdutos.UnfilteredRowAt(position);
         const double qtde = mdProdutos.Column(quantidade).Number(row);
         const std::optional<double> valorMaximo = ValorItemLimitado(qtde, mdProdutos.Column(maximo).Number(row));
         // A file whose amounts no total can show is refused.
@@ -445,7 +443,6 @@ void TProposta::CalcularPrecosMaximosLotes()
             throw Exception(QStringLiteral("Valor de item grande demais."));
         precoMaximoLote_[static_cast<int>(mdProdutos.Column(lote).Number(row))].Adicionar(*valorMaximo);
     }
-    mdProdutos.EnableControls();
 }
 
 void TProposta::Esvaziar()

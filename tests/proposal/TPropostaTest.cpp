@@ -5,6 +5,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/ScriptedInteraction.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 
@@ -618,6 +619,18 @@ TEST_F(TPropostaTest, WriterValueFormsAndEscapes)
     produtos.Post();
     EXPECT_EQ(TEscritorProposta(proposta).LinhaProduto(0).toStdString(),
               QStringLiteral("007|L|1|1.1.1|A#124B|1500,00|UN|M#124N|1,2346|2,50|linha 1#13#10linha 2 #124 #10|||||||").toStdString());
+
+    // A line feed in a value written as it stands is written as CR LF, as
+    // the file's other lines end.
+    produtos.Edit();
+    Produto("UNIDADE").SetAsString(QStringLiteral("U\nN\n"));
+    produtos.Post();
+    QBuffer saida;
+    saida.open(QIODevice::WriteOnly);
+    TvoTextFile arquivo(saida, QStringLiteral("memoria.ovl"));
+    TEscritorProposta(proposta).Escrever(arquivo);
+    arquivo.Close();
+    EXPECT_TRUE(saida.data().contains("|1500,00|U\r\nN\r\n|M#124N|")) << saida.data().toStdString();
 }
 
 } // namespace
