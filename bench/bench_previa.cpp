@@ -39,7 +39,7 @@ TProposta& Proposta()
 
 // A preview with every page made and page 1 in view.
 struct PreviaPronta {
-    PreviaPronta() : relatorio(Proposta()), janela(relatorio, true)
+    PreviaPronta() : relatorio(Proposta()), janela(relatorio)
     {
         janela.show();
         while (janela.Paginas().empty() || janela.Produzindo())
@@ -80,7 +80,7 @@ void BM_PrimeiraPaginaPintada(benchmark::State& state)
     for (auto _ : state) {
         const auto inicio = std::chrono::steady_clock::now();
         TrelPropos relatorio(proposta);
-        TfrmPrintPreview janela(relatorio, true);
+        TfrmPrintPreview janela(relatorio);
         PrimeiraPintura pintura(janela);
         janela.show();
         while (!pintura.quando || janela.Produzindo())

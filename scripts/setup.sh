@@ -10,7 +10,7 @@ PROPOSTA_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 time
     libhpdf-dev poppler-utils python3-xlrd python3-olefile unrtf libwmf-bin fonts-urw-base35
-    libxlsxwriter-dev libminizip-dev
+    libxlsxwriter-dev libminizip-dev libcups2-dev
 )
 
 proposta_install_packages() {

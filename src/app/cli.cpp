@@ -245,6 +245,7 @@ int Imprimir(TProposta& proposta, const QString& nomeImpressora, bool somenteCot
     try {
         TrelPropos relatorio(proposta);
         relatorio.SomenteItensCotados = somenteCotados;
+        AplicarOpcoes(impressora, relatorio.OpcoesImpressora);
         const std::vector<TPagina> paginas = relatorio.ProduzirTodas();
         ImprimirPaginas(impressora, relatorio.Produtor().Folha(), paginas);
     } catch (const Exception& erro) {

@@ -25,6 +25,12 @@ public:
     const char* what() const noexcept override { return "Operation aborted"; }
 };
 
+// The user stopped a long piece of work; silent as any abort.
+class ECancelado : public EAbort {
+public:
+    const char* what() const noexcept override { return "Operation cancelled"; }
+};
+
 // A text that does not convert to the wanted type.
 class EConvertError : public Exception {
 public:

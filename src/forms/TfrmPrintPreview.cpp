@@ -11,8 +11,9 @@
 #include "TImpressao.h"
 #include "TLeitorQrp.h"
 #include "TRegistroExportadores.h"
+#include "TProdutorPaginas.h"
+#include "TRelatorio.h"
 #include "TVisualizacaoPaginas.h"
-#include "TrelPropos.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,16 +27,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPrintDialog>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -69,6 +74,42 @@ QLineEdit* CaixaDeTexto(int largura)
     return caixa;
 }
 
+// The tool bar's number boxes.
+QLineEdit* CaixaDeNumero(int largura, const char* nome)
+{
+    QLineEdit* caixa = CaixaDeTexto(largura);
+    caixa->setObjectName(QString::fromLatin1(nome));
+    caixa->setFont(QFont(QStringLiteral("Arial"), 8));
+    return caixa;
+}
+
+// A printer, drawn, where the desktop's icon theme has none: the style's
+// own pictures have no printer.
+QIcon IconeImpressora()
+{
+    QPixmap figura(32, 32);
+    figura.fill(Qt::transparent);
+    QPainter pintor(&figura);
+    pintor.setRenderHint(QPainter::Antialiasing);
+    pintor.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.5));
+    pintor.setBrush(Qt::white);
+    pintor.drawRect(QRectF(9.5, 3.5, 13, 9));
+    pintor.setBrush(QColor(0x80, 0x80, 0x80));
+    pintor.drawRoundedRect(QRectF(3.5, 11.5, 25, 11), 2, 2);
+    pintor.setBrush(Qt::white);
+    pintor.drawRect(QRectF(8.5, 19.5, 15, 9));
+    pintor.drawLine(QLineF(11, 23, 21, 23));
+    pintor.drawLine(QLineF(11, 26, 19, 26));
+    return QIcon(figura);
+}
+
+// The extension of a Qt filter, "Nome (*.EXT)".
+QString ExtensaoDoFiltro(const QString& filtro)
+{
+    const qsizetype ponto = filtro.lastIndexOf(QStringLiteral("*."));
+    return ponto < 0 ? QString() : filtro.mid(ponto + 2).chopped(filtro.endsWith(u')') ? 1 : 0);
+}
+
 // "Nome (*.EXT)|*.EXT|..." as Qt's filters, one "Nome (*.EXT)" each.
 QStringList FiltrosQt(const QString& filtro)
 {
@@ -81,12 +122,11 @@ QStringList FiltrosQt(const QString& filtro)
 
 } // namespace
 
-TfrmPrintPreview::TfrmPrintPreview(TrelPropos& relatorio, bool salvarComo, QWidget* parent)
-    : QMainWindow(parent), relatorio_(relatorio), salvarComo_(salvarComo)
+TfrmPrintPreview::TfrmPrintPreview(TRelatorio& relatorio, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                              | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      relatorio_(relatorio), folha_(relatorio.Folha())
 {
-    folha_.titulo = relatorio_.QuickRep1.titulo;
-    folha_.largura = relatorio_.QuickRep1.larguraPapel;
-    folha_.altura = relatorio_.QuickRep1.alturaPapel;
     EscolherArquivo = [this](const TPedidoArquivo& pedido) { return DialogoArquivo(pedido); };
     ConfigurarImpressora = [this](QPrinter& impressora) { return DialogoImpressora(impressora); };
 
@@ -110,17 +150,17 @@ TfrmPrintPreview::TfrmPrintPreview(TrelPropos& relatorio, bool salvarComo, QWidg
     QRPreview->SetPageNumber(1);
     setWindowTitle(folha_.titulo);
     setWindowState(Qt::WindowMaximized);
-    PrepararImpressora(impressora_, folha_);
     AplicarOpcoes(impressora_, relatorio_.OpcoesImpressora);
     // The window sees the keys before its controls do.
     qApp->installEventFilter(this);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            &TfrmPrintPreview::ClosePreviewClick);
 }
 
-QAction* TfrmPrintPreview::Botao(const QString& dica, const QString& icone, int padrao,
+QAction* TfrmPrintPreview::Botao(const QString& dica, const QString& icone, const QIcon& padrao,
                                  void (TfrmPrintPreview::*acao)())
 {
-    const auto figura = static_cast<QStyle::StandardPixmap>(padrao);
-    QAction* botao = ToolBar->addAction(QIcon::fromTheme(icone, style()->standardIcon(figura)), dica);
+    QAction* botao = ToolBar->addAction(QIcon::fromTheme(icone, padrao), dica);
     botao->setToolTip(dica);
     botao->setStatusTip(dica);
     connect(botao, &QAction::triggered, this, acao);
@@ -136,34 +176,31 @@ void TfrmPrintPreview::CriarBarraDeFerramentas()
     ToolBar->setFloatable(false);
     addToolBar(Qt::TopToolBarArea, ToolBar);
 
-    using P = QStyle;
-    ZoomFit = Botao(QStringLiteral("Ajustar à página"), QStringLiteral("zoom-fit-best"), P::SP_TitleBarMaxButton,
+    const auto P = [this](QStyle::StandardPixmap figura) { return style()->standardIcon(figura); };
+    ZoomFit = Botao(QStringLiteral("Ajustar à página"), QStringLiteral("zoom-fit-best"), P(QStyle::SP_TitleBarMaxButton),
                     &TfrmPrintPreview::ZoomFitClick);
     ZoomToWidth = Botao(QStringLiteral("Ajustar à largura"), QStringLiteral("zoom-fit-width"),
-                        P::SP_ToolBarHorizontalExtensionButton, &TfrmPrintPreview::ZoomToWidthClick);
-    Zoom100 = Botao(QStringLiteral("Tamanho real"), QStringLiteral("zoom-original"), P::SP_TitleBarNormalButton,
+                        P(QStyle::SP_ToolBarHorizontalExtensionButton), &TfrmPrintPreview::ZoomToWidthClick);
+    Zoom100 = Botao(QStringLiteral("Tamanho real"), QStringLiteral("zoom-original"), P(QStyle::SP_TitleBarNormalButton),
                     &TfrmPrintPreview::Zoom100Click);
     ToolBar->addSeparator();
-    ZoomIn = Botao(QStringLiteral("Aumentar ampliação"), QStringLiteral("zoom-in"), P::SP_ArrowUp,
+    ZoomIn = Botao(QStringLiteral("Aumentar ampliação"), QStringLiteral("zoom-in"), P(QStyle::SP_ArrowUp),
                    &TfrmPrintPreview::ZoomInClick);
-    ZoomOut = Botao(QStringLiteral("Diminuir ampliação"), QStringLiteral("zoom-out"), P::SP_ArrowDown,
+    ZoomOut = Botao(QStringLiteral("Diminuir ampliação"), QStringLiteral("zoom-out"), P(QStyle::SP_ArrowDown),
                     &TfrmPrintPreview::ZoomOutClick);
-    EditZoom = CaixaDeTexto(40);
-    EditZoom->setObjectName(QStringLiteral("EditZoom"));
-    EditZoom->setFont(QFont(QStringLiteral("Arial"), 8));
+    EditZoom = CaixaDeNumero(40, "EditZoom");
     EditZoom->setText(QStringLiteral("100"));
     ToolBar->addWidget(EditZoom);
     ToolBar->addSeparator();
-    FirstPage = Botao(QStringLiteral("Primeira página"), QStringLiteral("go-first"), P::SP_MediaSkipBackward,
+    FirstPage = Botao(QStringLiteral("Primeira página"), QStringLiteral("go-first"), P(QStyle::SP_MediaSkipBackward),
                       &TfrmPrintPreview::FirstPageClick);
-    PriorPage = Botao(QStringLiteral("Página anterior"), QStringLiteral("go-previous"), P::SP_ArrowLeft,
+    PriorPage = Botao(QStringLiteral("Página anterior"), QStringLiteral("go-previous"), P(QStyle::SP_ArrowLeft),
                       &TfrmPrintPreview::PriorPageClick);
-    NextPage = Botao(QStringLiteral("Próxima página"), QStringLiteral("go-next"), P::SP_ArrowRight,
+    NextPage = Botao(QStringLiteral("Próxima página"), QStringLiteral("go-next"), P(QStyle::SP_ArrowRight),
                      &TfrmPrintPreview::NextPageClick);
-    LastPage = Botao(QStringLiteral("Última página"), QStringLiteral("go-last"), P::SP_MediaSkipForward,
+    LastPage = Botao(QStringLiteral("Última página"), QStringLiteral("go-last"), P(QStyle::SP_MediaSkipForward),
                      &TfrmPrintPreview::LastPageClick);
-    EditPage = CaixaDeTexto(39);
-    EditPage->setObjectName(QStringLiteral("EditPage"));
+    EditPage = CaixaDeNumero(39, "EditPage");
     ToolBar->addWidget(EditPage);
     LabelLastPage = new QLabel;
     LabelLastPage->setObjectName(QStringLiteral("LabelLastPage"));
@@ -171,24 +208,24 @@ void TfrmPrintPreview::CriarBarraDeFerramentas()
     ToolBar->addWidget(LabelLastPage);
     ToolBar->addSeparator();
     CopyPage = Botao(QStringLiteral("Copiar página para área de transferência"), QStringLiteral("edit-copy"),
-                     P::SP_FileIcon, &TfrmPrintPreview::CopyPageClick);
+                     P(QStyle::SP_FileIcon), &TfrmPrintPreview::CopyPageClick);
     PreviewCancel = Botao(QStringLiteral("Cancelar visualização do relatório"), QStringLiteral("process-stop"),
-                          P::SP_BrowserStop, &TfrmPrintPreview::PreviewCancelClick);
+                          P(QStyle::SP_BrowserStop), &TfrmPrintPreview::PreviewCancelClick);
     ToolBar->addSeparator();
     PrintConfig = Botao(QStringLiteral("Configurar impressão"), QStringLiteral("document-page-setup"),
-                        P::SP_FileDialogDetailedView, &TfrmPrintPreview::PrintConfigClick);
-    PrintDirect = Botao(QStringLiteral("Imprimir"), QStringLiteral("document-print"), P::SP_DriveFDIcon,
+                        P(QStyle::SP_FileDialogDetailedView), &TfrmPrintPreview::PrintConfigClick);
+    PrintDirect = Botao(QStringLiteral("Imprimir"), QStringLiteral("document-print"), IconeImpressora(),
                         &TfrmPrintPreview::PrintDirectClick);
     ToolBar->addSeparator();
     SaveAs = Botao(QStringLiteral("Salvar relatório em arquivo"), QStringLiteral("document-save-as"),
-                   P::SP_DialogSaveButton, &TfrmPrintPreview::SaveAsClick);
-    OpenFile = Botao(QStringLiteral("Abrir arquivo"), QStringLiteral("document-open"), P::SP_DialogOpenButton,
+                   P(QStyle::SP_DialogSaveButton), &TfrmPrintPreview::SaveAsClick);
+    OpenFile = Botao(QStringLiteral("Abrir arquivo"), QStringLiteral("document-open"), P(QStyle::SP_DialogOpenButton),
                      &TfrmPrintPreview::OpenFileClick);
     ToolBar->addSeparator();
-    SearchText = Botao(QStringLiteral("Pesquisar"), QStringLiteral("edit-find"), P::SP_FileDialogContentsView,
+    SearchText = Botao(QStringLiteral("Pesquisar"), QStringLiteral("edit-find"), P(QStyle::SP_FileDialogContentsView),
                        &TfrmPrintPreview::SearchTextClick);
     ToolBar->addSeparator();
-    ClosePreview = Botao(QStringLiteral("Fechar"), QStringLiteral("window-close"), P::SP_DialogCloseButton,
+    ClosePreview = Botao(QStringLiteral("Fechar"), QStringLiteral("window-close"), P(QStyle::SP_DialogCloseButton),
                          &TfrmPrintPreview::ClosePreviewClick);
 }
 
@@ -301,7 +338,7 @@ void TfrmPrintPreview::UpdateToolBar()
     int zoom = 0;
     if (!TryStrToInt(EditZoom->text().trimmed(), zoom) || zoom != QRPreview->Zoom())
         EditZoom->setText(QString::number(QRPreview->Zoom()));
-    SaveAs->setVisible(salvarComo_);
+    SaveAs->setVisible(relatorio_.PermiteSalvar());
     EnabledToolBar(true);
 }
 
@@ -327,7 +364,7 @@ void TfrmPrintPreview::EnabledProgressBar(bool show)
 
 void TfrmPrintPreview::TimerTimer()
 {
-    const int progresso = relatorio_.Produtor().Progresso();
+    const int progresso = ocupado_ ? andamento_.Progresso() : relatorio_.Produtor().Progresso();
     if (progresso % 5 == 0) {
         Gauge->setValue(progresso);
         QCoreApplication::processEvents();
@@ -337,8 +374,16 @@ void TfrmPrintPreview::TimerTimer()
 template <class Acao>
 void TfrmPrintPreview::ComProgresso(Acao&& acao)
 {
+    andamento_.Reiniciar();
+    // The gauge repaints and "Cancelar" is heard between the steps.
+    andamento_.EntrePassos = [] { QCoreApplication::processEvents(); };
+    ocupado_ = true;
     EnabledProgressBar(true);
-    const auto fim = qScopeGuard([this] { EnabledProgressBar(false); });
+    const auto fim = qScopeGuard([this] {
+        ocupado_ = false;
+        andamento_.EntrePassos = nullptr;
+        EnabledProgressBar(false);
+    });
     acao();
 }
 
@@ -486,19 +531,18 @@ void TfrmPrintPreview::CloseButtonSearchClick()
 
 void TfrmPrintPreview::PrintDirectClick()
 {
-    ComProgresso([this] { ImprimirPaginas(impressora_, folha_, paginas_); });
+    ComProgresso([this] { ImprimirPaginas(impressora_, folha_, paginas_, &andamento_); });
 }
 
 void TfrmPrintPreview::PrintConfigClick()
 {
     EnabledToolBar(false);
     const auto fim = qScopeGuard([this] { EnabledToolBar(true); });
-    if (ConfigurarImpressora(impressora_)) {
-        // Pages opened from a file are not this report's.
-        if (!paginasDeArquivo_)
-            relatorio_.OpcoesImpressora = OpcoesDe(impressora_);
-        Zoom100Click();
-    }
+    // The view goes back to the real size whatever the user answered.
+    const auto tamanhoReal = qScopeGuard([this] { Zoom100Click(); });
+    // Pages opened from a file are not this report's.
+    if (ConfigurarImpressora(impressora_) && !paginasDeArquivo_)
+        relatorio_.OpcoesImpressora = OpcoesDe(impressora_);
 }
 
 void TfrmPrintPreview::SaveAsClick()
@@ -507,14 +551,16 @@ void TfrmPrintPreview::SaveAsClick()
         {true, QStringLiteral("Salvar como"), FiltrosQt(FiltroSalvarComo()), QStringLiteral("QRP")});
     if (!escolha)
         return;
+    const auto& exportadores = ExportadoresRegistrados();
+    const int outro = escolha->filtro - 2;
+    if (outro >= static_cast<int>(exportadores.size()))
+        throw Exception(QStringLiteral("Formato de arquivo desconhecido."));
+    QString arquivo = escolha->arquivo;
+    const TRegistroExportador& formato =
+        FormatoParaSalvar(arquivo, outro < 0 ? FormatoRelatorioSalvo() : exportadores[static_cast<size_t>(outro)]);
     ComProgresso([&] {
-        const auto& exportadores = ExportadoresRegistrados();
-        const int outro = escolha->filtro - 2;
-        if (outro >= static_cast<int>(exportadores.size()))
-            throw Exception(QStringLiteral("Formato de arquivo desconhecido."));
-        const TRegistroExportador& formato = outro < 0 ? FormatoRelatorioSalvo() : exportadores[outro];
-        const std::unique_ptr<TExportador> exportador = CreateInstance(formato.classe, escolha->arquivo);
-        ExportarPaginas(folha_, paginas_, *exportador);
+        const std::unique_ptr<TExportador> exportador = CreateInstance(formato.classe, arquivo);
+        ExportarPaginas(folha_, paginas_, *exportador, &andamento_);
     });
 }
 
@@ -529,7 +575,7 @@ void TfrmPrintPreview::OpenFileClick()
             MsgAviso(QStringLiteral("File does not exist"));
             return;
         }
-        TRelatorioSalvo salvo = LerRelatorioSalvo(escolha->arquivo);
+        TRelatorioSalvo salvo = LerRelatorioSalvo(escolha->arquivo, &andamento_);
         if (produzindo_) {
             relatorio_.Produtor().Cancelar();
             producaoDescartada_ = true;
@@ -560,7 +606,10 @@ void TfrmPrintPreview::PreviewCancelClick()
 
 void TfrmPrintPreview::btnCancelClick()
 {
-    relatorio_.Produtor().Cancelar();
+    if (ocupado_)
+        andamento_.Cancelar();
+    else
+        relatorio_.Produtor().Cancelar();
 }
 
 std::optional<TArquivoEscolhido> TfrmPrintPreview::DialogoArquivo(const TPedidoArquivo& pedido)
@@ -572,6 +621,9 @@ std::optional<TArquivoEscolhido> TfrmPrintPreview::DialogoArquivo(const TPedidoA
     dialogo.setFileMode(pedido.salvar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialogo.setNameFilters(pedido.filtros);
     dialogo.setDefaultSuffix(pedido.sufixoPadrao);
+    // A name typed without an extension takes the chosen format's.
+    connect(&dialogo, &QFileDialog::filterSelected, &dialogo,
+            [&dialogo](const QString& filtro) { dialogo.setDefaultSuffix(ExtensaoDoFiltro(filtro)); });
     dialogo.setSizeGripEnabled(true);
     if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
         return std::nullopt;
@@ -582,6 +634,12 @@ std::optional<TArquivoEscolhido> TfrmPrintPreview::DialogoArquivo(const TPedidoA
 bool TfrmPrintPreview::DialogoImpressora(QPrinter& impressora)
 {
     QPrintDialog dialogo(&impressora, this);
+    // Qt proposes the title as the name of a PDF printed to a file, in the
+    // current folder: a title with "/" in it names a folder that is not
+    // there. The dialog's name box is found by the name Qt gives it.
+    if (impressora.outputFileName().isEmpty())
+        if (auto* nome = dialogo.findChild<QLineEdit*>(QStringLiteral("filename")))
+            nome->setText(ArquivoPdfProposto(folha_.titulo, relatorio_.Pasta()));
     return dialogo.exec() == QDialog::Accepted;
 }
 
@@ -589,6 +647,9 @@ bool TfrmPrintPreview::DialogoImpressora(QPrinter& impressora)
 
 bool TfrmPrintPreview::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Wheel && watched->isWidgetType()
+        && QRPreview->isAncestorOf(static_cast<QWidget*>(watched)))
+        return RodaComCtrl(event);
     if (event->type() == QEvent::FocusOut) {
         if (watched == EditZoom)
             EditZoomExit();
@@ -609,29 +670,45 @@ bool TfrmPrintPreview::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+bool TfrmPrintPreview::RodaComCtrl(QEvent* event)
+{
+    const auto* roda = static_cast<QWheelEvent*>(event);
+    if (!(roda->modifiers() & Qt::ControlModifier) || roda->angleDelta().y() == 0)
+        return false;
+    Clicar(roda->angleDelta().y() > 0 ? ZoomIn : ZoomOut);
+    return true;
+}
+
+// As a click on the button: nothing while it is disabled.
+void TfrmPrintPreview::Clicar(QAction* botao)
+{
+    if (botao->isEnabled())
+        botao->trigger();
+}
+
 void TfrmPrintPreview::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores)
 {
     const bool ctrlNoTeclado = (modificadores & Qt::ControlModifier) && (modificadores & Qt::KeypadModifier);
     switch (tecla) {
     case Qt::Key_PageUp:
-        PriorPageClick();
+        Clicar(PriorPage);
         break;
     case Qt::Key_PageDown:
-        NextPageClick();
+        Clicar(NextPage);
         break;
     case Qt::Key_End:
-        LastPageClick();
+        Clicar(LastPage);
         break;
     case Qt::Key_Home:
-        FirstPageClick();
+        Clicar(FirstPage);
         break;
     case Qt::Key_Plus:
         if (ctrlNoTeclado)
-            ZoomInClick();
+            Clicar(ZoomIn);
         break;
     case Qt::Key_Minus:
         if (ctrlNoTeclado)
-            ZoomOutClick();
+            Clicar(ZoomOut);
         break;
     default:
         break;
@@ -640,8 +717,9 @@ void TfrmPrintPreview::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadore
 
 void TfrmPrintPreview::closeEvent(QCloseEvent* event)
 {
-    // The report is still handing pages over to this window.
-    if (produzindo_) {
+    // The report is still handing pages over to this window, or they are
+    // being printed or saved.
+    if (produzindo_ || ocupado_) {
         event->ignore();
         return;
     }

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "TAndamento.h"
 #include "TPagina.h"
 
 #include <QMainWindow>
-
-class QEventLoop;
 #include <QPrinter>
 #include <QStringList>
 
@@ -14,6 +13,7 @@ class QEventLoop;
 
 class QAction;
 class QCheckBox;
+class QEventLoop;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -21,7 +21,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class TVisualizacaoPaginas;
-class TrelPropos;
+class TRelatorio;
 
 // What the window asks of a file dialog.
 struct TPedidoArquivo {
@@ -39,14 +39,16 @@ struct TArquivoEscolhido {
 
 // The report on screen: runs it when shown, page 1 showing as soon as it is
 // made, and from here it is printed, saved in any export format, searched
-// or copied; a saved report is opened here too. Handlers raise the general
-// error; the application shows it.
+// or copied; a saved report is opened here too. Printing, saving and
+// opening show their progress and can be cancelled; the window repaints
+// meanwhile. Handlers raise the general error; the application shows it.
 class TfrmPrintPreview : public QMainWindow {
     Q_OBJECT
 
 public:
-    // The report must outlive the window; salvarComo offers "save as".
-    TfrmPrintPreview(TrelPropos& relatorio, bool salvarComo, QWidget* parent = nullptr);
+    // The report must outlive the window; "save as" is offered when the
+    // report permits it.
+    explicit TfrmPrintPreview(TRelatorio& relatorio, QWidget* parent = nullptr);
 
     // The file dialogs; nullopt when cancelled. A non-native QFileDialog
     // unless replaced.
@@ -61,6 +63,10 @@ public:
     QPrinter& Impressora() { return impressora_; }
     const std::vector<TPagina>& Paginas() const { return paginas_; }
     bool Produzindo() const { return produzindo_; }
+    // Printing, saving or opening is under way.
+    bool Ocupado() const { return ocupado_; }
+    // The progress of the printing, saving or opening under way.
+    const TAndamento& Andamento() const { return andamento_; }
 
     QToolBar* ToolBar;
     QAction* ZoomFit;
@@ -132,10 +138,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Ctrl with the mouse wheel zooms the page.
+    bool RodaComCtrl(QEvent* event);
+    void Clicar(QAction* botao);
     void CriarBarraDeFerramentas();
     void CriarPesquisa();
     void CriarProgresso();
-    QAction* Botao(const QString& dica, const QString& icone, int padrao, void (TfrmPrintPreview::*acao)());
+    QAction* Botao(const QString& dica, const QString& icone, const QIcon& padrao, void (TfrmPrintPreview::*acao)());
     void FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores);
     void ProduzirPaginas();
 
@@ -149,11 +158,12 @@ private:
     std::optional<TArquivoEscolhido> DialogoArquivo(const TPedidoArquivo& pedido);
     bool DialogoImpressora(QPrinter& impressora);
 
-    TrelPropos& relatorio_;
-    bool salvarComo_;
+    TRelatorio& relatorio_;
+    TAndamento andamento_;
+    bool ocupado_ = false;
     std::vector<TPagina> paginas_;
     TFolha folha_;
-    QPrinter impressora_;
+    QPrinter impressora_{QPrinter::HighResolution};
     QList<QAction*> botoes_;
     bool produzido_ = false;
     bool produzindo_ = false;

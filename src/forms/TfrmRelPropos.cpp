@@ -46,12 +46,15 @@ TfrmRelPropos::TfrmRelPropos(TProposta& proposta, QWidget* parent)
     cbVisualizar->setChecked(true);
     btnImprimir = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), acImprimir->text(), panelButton);
     btnImprimir->setStatusTip(acImprimir->statusTip());
-    btnImprimir->setAutoDefault(false);
+    btnImprimir->setToolTip(acImprimir->statusTip());
+    // Enter prints, wherever the focus is.
+    btnImprimir->setDefault(true);
     connect(btnImprimir, &QPushButton::clicked, acImprimir, &QAction::trigger);
     connect(acImprimir, &QAction::enabledChanged, btnImprimir, &QWidget::setEnabled);
     btnCancelar = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), acCancelar->text(),
                                   panelButton);
     btnCancelar->setStatusTip(acCancelar->statusTip());
+    btnCancelar->setToolTip(acCancelar->statusTip());
     btnCancelar->setAutoDefault(false);
     connect(btnCancelar, &QPushButton::clicked, acCancelar, &QAction::trigger);
 
@@ -72,6 +75,11 @@ TfrmRelPropos::TfrmRelPropos(TProposta& proposta, QWidget* parent)
     setTabOrder(cbSomenteItensCotados, cbVisualizar);
     setTabOrder(cbVisualizar, btnImprimir);
     setTabOrder(btnImprimir, btnCancelar);
+}
+
+void TfrmRelPropos::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
     cbSomenteItensCotados->setFocus();
 }
 

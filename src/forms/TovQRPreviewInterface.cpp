@@ -1,18 +1,16 @@
 #include "TovQRPreviewInterface.h"
 
-#include "TProposta.h"
 #include "TfrmPrintPreview.h"
-#include "TrelPropos.h"
 
-void TovQRPreviewInterface::Show(TrelPropos& relatorio)
+void TovQRPreviewInterface::Show(TRelatorio& relatorio)
 {
-    auto* previa = new TfrmPrintPreview(relatorio, relatorio.Proposta().previewSalvarComo);
+    auto* previa = new TfrmPrintPreview(relatorio);
     previa->setAttribute(Qt::WA_DeleteOnClose);
     previa->showMaximized();
 }
 
-void TovQRPreviewInterface::ShowModal(TrelPropos& relatorio)
+void TovQRPreviewInterface::ShowModal(TRelatorio& relatorio)
 {
-    TfrmPrintPreview previa(relatorio, relatorio.Proposta().previewSalvarComo);
+    TfrmPrintPreview previa(relatorio);
     previa.ShowPreview();
 }

@@ -6,6 +6,6 @@
 // start-up.
 class TovQRPreviewInterface : public TInterfacePrevia {
 public:
-    void Show(TrelPropos& relatorio) override;
-    void ShowModal(TrelPropos& relatorio) override;
+    void Show(TRelatorio& relatorio) override;
+    void ShowModal(TRelatorio& relatorio) override;
 };

@@ -493,11 +493,13 @@ bool TProposta::LerArquivoProposta(const QString& fileName)
         previewSalvarComo = false;
         Esvaziar();
         carregada_ = false;
+        arquivo_.clear();
         SetAlterada(false);
         MsgAviso(QStringLiteral("Impossivel abrir arquivo selecionado"));
         return false;
     }
     carregada_ = true;
+    arquivo_ = fileName;
     SetAlterada(false);
     return true;
 }

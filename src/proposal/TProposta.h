@@ -94,6 +94,8 @@ public:
     std::function<void(bool)> OnAlteradaChange;
     // A bid file is loaded; nothing is saved before.
     bool Carregada() const { return carregada_; }
+    // The bid file loaded last; empty when none is.
+    const QString& Arquivo() const { return arquivo_; }
 
     // Loads the bid file; on failure shows "Impossivel abrir arquivo
     // selecionado", leaves every table empty and returns false.
@@ -163,6 +165,7 @@ private:
 
     bool alterada_ = false;
     bool carregada_ = false;
+    QString arquivo_;
     int semFiltro_ = 0;
     int conferidos_ = 0;
     TPesquisaItens pesquisaItens_;

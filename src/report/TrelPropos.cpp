@@ -2,9 +2,10 @@
 
 #include "Brancos.h"
 #include "Errors.h"
-#include "TInterfacePrevia.h"
 #include "TProposta.h"
 #include "Versao.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -274,13 +275,6 @@ bool TrelPropos::Produzir(const std::function<void(TPagina&&)>& receber)
     return produtor_.Produzir(receber);
 }
 
-std::vector<TPagina> TrelPropos::ProduzirTodas()
-{
-    std::vector<TPagina> paginas;
-    Produzir([&paginas](TPagina&& pagina) { paginas.push_back(std::move(pagina)); });
-    return paginas;
-}
-
 // One pass before the run answers every lot header's question.
 void TrelPropos::ConhecerLotesCotados()
 {
@@ -290,12 +284,23 @@ void TrelPropos::ConhecerLotesCotados()
             lotesCotados_.insert(mdProdutos_.StoredValueAt(posicao, codLote_).toInt());
 }
 
-void TrelPropos::PreviewModal()
+TFolha TrelPropos::Folha() const
 {
-    TInterfacePrevia* previa = InterfacePrevia();
-    if (!previa)
-        throw Exception(QStringLiteral("Não há uma janela de visualização de relatórios."));
-    previa->ShowModal(*this);
+    TFolha folha;
+    folha.titulo = QuickRep1.titulo;
+    folha.largura = QuickRep1.larguraPapel;
+    folha.altura = QuickRep1.alturaPapel;
+    return folha;
+}
+
+bool TrelPropos::PermiteSalvar() const
+{
+    return proposta_.previewSalvarComo;
+}
+
+QString TrelPropos::Pasta() const
+{
+    return proposta_.Arquivo().isEmpty() ? QString() : QFileInfo(proposta_.Arquivo()).absolutePath();
 }
 
 bool TrelPropos::LotePossuiItemCotado(int codLote) const

@@ -3,6 +3,7 @@
 #include "TDefinicaoRelatorio.h"
 #include "TPagina.h"
 #include "TProdutorPaginas.h"
+#include "TRelatorio.h"
 
 #include <QString>
 
@@ -13,28 +14,14 @@
 class TProposta;
 class TDataSet;
 
-// The report's own printer settings: what a print of the report uses, and
-// where a preview's printer set-up leaves the user's choices.
-struct TOpcoesImpressora {
-    QString impressora;      // empty: the system's default printer
-    int copias = 1;
-    bool agrupar = false;    // collate the copies
-    bool colorido = true;
-    int qualidade = 0;       // dots per inch; 0: the printer's own
-    bool frenteEVerso = false;
-    int primeiraPagina = 0;  // 0: every page
-    int ultimaPagina = 0;
-};
 class TField;
 
 // The printed proposal: the procurement, the supplier's registration on
 // every page, each lot's items with a lot total, the proposal total, terms
 // and signature. One per print request; it only reads the proposal.
-class TrelPropos {
+class TrelPropos : public TRelatorio {
 public:
     explicit TrelPropos(TProposta& proposta);
-    TrelPropos(const TrelPropos&) = delete;
-    TrelPropos& operator=(const TrelPropos&) = delete;
 
     static inline const QString kTitulo = QStringLiteral("PROPOSTA DE FORNECIMENTO DE PRODUTOS / SERVIÇOS");
 
@@ -42,24 +29,20 @@ public:
     bool SomenteItensCotados = false;
 
     TDefinicaoRelatorio QuickRep1;
-    // 1 copy, the printer's own paper source, one side, every page.
-    TOpcoesImpressora OpcoesImpressora;
-    TProdutorPaginas& Produtor() { return produtor_; }
 
+    TFolha Folha() const override;
     // Makes the pages, every item of every lot in the table's order, handing
     // each over as it is complete; false when cancelled. The tables are as
     // they were afterwards, current rows and lot filter included.
-    bool Produzir(const std::function<void(TPagina&&)>& receber);
-    std::vector<TPagina> ProduzirTodas();
+    bool Produzir(const std::function<void(TPagina&&)>& receber) override;
+    TProdutorPaginas& Produtor() override { return produtor_; }
+    // As the bid file allows.
+    bool PermiteSalvar() const override;
+    // The bid file's folder.
+    QString Pasta() const override;
 
     bool LotePossuiItemCotado(int codLote) const;
 
-    // The run shown in the registered preview window, which stays open
-    // until the user closes it. Raises the general error when the program
-    // registered none.
-    void PreviewModal();
-    // The proposal whose pages these are ("save as" follows its bid file).
-    TProposta& Proposta() const { return proposta_; }
 
 private:
     void DefinirCabecalho();

@@ -3,7 +3,11 @@
 #include "support/ScriptedInteraction.h"
 
 #include "Errors.h"
+#include "AutoCreate.h"
 #include "TApplication.h"
+#include "TFormatoQrp.h"
+#include "TRelatorio.h"
+#include "TfrmRelPropos.h"
 #include "TExportadorWmf.h"
 #include "TLeitorQrp.h"
 #include "TRegistroExportadores.h"
@@ -14,6 +18,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -24,8 +30,13 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QProgressBar>
 #include <QStandardPaths>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -43,6 +54,37 @@ QStringList LinhasComItens(int itens)
                                      "Modelo||0||0|")
                           .arg(item));
     return linhas;
+}
+
+// What the first bytes of a file of each format are.
+bool TemFormato(const QByteArray& inicio, const QString& extensao)
+{
+    const QString ext = extensao.toUpper();
+    if (ext == QLatin1String("QRP"))
+        return inicio.startsWith(QByteArray(TFormatoQrp::kAssinatura, sizeof(TFormatoQrp::kAssinatura) - 1));
+    if (ext == QLatin1String("PDF"))
+        return inicio.startsWith("%PDF");
+    if (ext == QLatin1String("XLS"))
+        return inicio.startsWith("\xD0\xCF\x11\xE0");
+    if (ext == QLatin1String("RTF"))
+        return inicio.startsWith("{\\rtf");
+    if (ext == QLatin1String("WMF"))
+        return inicio.startsWith("\xD7\xCD\xC6\x9A");
+    if (ext == QLatin1String("QRX"))
+        return inicio.startsWith("<?xml") && inicio.contains("<relatorio");
+    if (ext == QLatin1String("HTM"))
+        return inicio.contains("<html") || inicio.contains("<!DOCTYPE");
+    if (ext == QLatin1String("CSV"))
+        return inicio.contains(';') && !inicio.contains('\f');
+    if (ext == QLatin1String("TXT"))
+        return inicio.contains('\f') && !inicio.contains(';');
+    return false;
+}
+
+QByteArray Conteudo(const QString& arquivo)
+{
+    QFile entrada(arquivo);
+    return entrada.open(QIODevice::ReadOnly) ? entrada.readAll() : QByteArray();
 }
 
 QStringList Resultados(const QListWidget& lista)
@@ -63,8 +105,9 @@ protected:
     // The window shown, its report run to the end.
     TfrmPrintPreview& Abrir(bool salvarComo = false)
     {
+        proposta.previewSalvarComo = salvarComo;
         relatorio = std::make_unique<TrelPropos>(proposta);
-        janela = std::make_unique<TfrmPrintPreview>(*relatorio, salvarComo);
+        janela = std::make_unique<TfrmPrintPreview>(*relatorio);
         janela->show();
         Esperar();
         return *janela;
@@ -384,7 +427,7 @@ TEST_F(TfrmPrintPreviewTest, OpensASavedReportAndKeepsThePagesWhenItCannot)
 TEST_F(TfrmPrintPreviewTest, CloseIsRefusedWhileThePagesAreMade)
 {
     relatorio = std::make_unique<TrelPropos>(proposta);
-    janela = std::make_unique<TfrmPrintPreview>(*relatorio, false);
+    janela = std::make_unique<TfrmPrintPreview>(*relatorio);
     std::optional<bool> fechouDuranteProducao;
     janela->show();
     // Runs between the first pages.
@@ -402,7 +445,7 @@ TEST_F(TfrmPrintPreviewTest, CancelStopsMakingPages)
 {
     const int total = PaginasDoRelatorioInteiro();
     relatorio = std::make_unique<TrelPropos>(proposta);
-    janela = std::make_unique<TfrmPrintPreview>(*relatorio, false);
+    janela = std::make_unique<TfrmPrintPreview>(*relatorio);
     janela->show();
     QTimer::singleShot(0, [&] { janela->PreviewCancel->trigger(); });
     Esperar();
@@ -415,7 +458,8 @@ TEST_F(TfrmPrintPreviewTest, ThePrinterStartsFromTheReportsSettingsAndOpenedPage
     relatorio = std::make_unique<TrelPropos>(proposta);
     relatorio->OpcoesImpressora.copias = 3;
     relatorio->OpcoesImpressora.agrupar = true;
-    janela = std::make_unique<TfrmPrintPreview>(*relatorio, true);
+    proposta.previewSalvarComo = true;
+    janela = std::make_unique<TfrmPrintPreview>(*relatorio);
     janela->show();
     Esperar();
     EXPECT_EQ(janela->Impressora().copyCount(), 3);
@@ -545,6 +589,262 @@ TEST_F(TfrmPrintPreviewTest, AMissingFileIsToldInARealMessageBox)
     EXPECT_EQ(texto, QStringLiteral("File does not exist"));
     EXPECT_FALSE(frm.pnlProgress->isVisible());
     EXPECT_TRUE(frm.NextPage->isEnabled());
+}
+
+TEST_F(TfrmPrintPreviewTest, AFileIsWrittenInTheFormatItsExtensionNamesOrElseInTheChosenOne)
+{
+    TfrmPrintPreview& frm = Abrir(true);
+    // Every format after the saved report's own.
+    std::vector<const TRegistroExportador*> formatos{&FormatoRelatorioSalvo()};
+    for (const TRegistroExportador& formato : ExportadoresRegistrados())
+        formatos.push_back(&formato);
+    QString nome;
+    int filtro = 1;
+    frm.EscolherArquivo = [&](const TPedidoArquivo&) { return std::optional(TArquivoEscolhido{files.Path(nome), filtro}); };
+    const auto escrito = [&](const QString& arquivo, const QString& extensao) {
+        return extensao.compare(QLatin1String("WMF"), Qt::CaseInsensitive) == 0
+                   ? TExportadorWmf::ArquivoDaPagina(arquivo, 1)
+                   : arquivo;
+    };
+    for (size_t i = 0; i < formatos.size(); ++i) {
+        const QString extensao = formatos[i]->extensao;
+        SCOPED_TRACE(extensao.toStdString());
+        // No extension typed: the chosen filter's format, and its extension.
+        nome = QStringLiteral("sem%1").arg(i);
+        filtro = static_cast<int>(i) + 1;
+        frm.SaveAs->trigger();
+        const QString comExtensao = files.Path(nome + u'.' + extensao);
+        EXPECT_TRUE(TemFormato(Conteudo(escrito(comExtensao, extensao)), extensao));
+        EXPECT_FALSE(QFileInfo::exists(files.Path(nome)));
+        // The extension typed, in small letters, under another filter.
+        nome = QStringLiteral("com%1.%2").arg(i).arg(extensao.toLower());
+        filtro = i == 0 ? 4 : 1;
+        frm.SaveAs->trigger();
+        EXPECT_TRUE(TemFormato(Conteudo(escrito(files.Path(nome), extensao)), extensao));
+    }
+    // An extension that names no format is kept, and the chosen one added.
+    nome = QStringLiteral("proposta.v2");
+    filtro = 4;
+    frm.SaveAs->trigger();
+    EXPECT_TRUE(TemFormato(Conteudo(files.Path(QStringLiteral("proposta.v2.PDF"))), QStringLiteral("PDF")));
+}
+
+TEST_F(TfrmPrintPreviewTest, TheRealSaveDialogGivesANameTypedWithoutExtensionTheChosenFormats)
+{
+    TfrmPrintPreview& frm = Abrir(true);
+    // The window's own dialog, answered as the user would.
+    QuandoAbrir<QFileDialog> dialogo([this](QFileDialog& caixa) {
+        caixa.setDirectory(files.Path(QString()));
+        auto* tipos = caixa.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(tipos, nullptr);
+        for (int i = 0; i < tipos->count() && tipos->currentText() != QLatin1String("PDF document (*.PDF)"); ++i)
+            QTest::keyClick(tipos, Qt::Key_Down);
+        caixa.selectFile(QStringLiteral("teste"));
+        QMetaObject::invokeMethod(&caixa, "accept");
+    });
+    frm.SaveAs->trigger();
+    EXPECT_TRUE(dialogo.Esperar());
+    EXPECT_TRUE(TemFormato(Conteudo(files.Path(QStringLiteral("teste.PDF"))), QStringLiteral("PDF")));
+    EXPECT_FALSE(QFileInfo::exists(files.Path(QStringLiteral("teste.QRP"))));
+}
+
+TEST_F(TfrmPrintPreviewTest, SavingShowsItsProgressAndCancelLeavesNoFile)
+{
+    ASSERT_TRUE(proposta.LerArquivoProposta(files.Write(QStringLiteral("grande.ovl"), LinhasComItens(1500))));
+    TfrmPrintPreview& frm = Abrir(true);
+    ASSERT_GT(frm.Paginas().size(), 40u);
+    const QString arquivo = files.Path(QStringLiteral("proposta.pdf"));
+    frm.EscolherArquivo = [&](const TPedidoArquivo&) { return std::optional(TArquivoEscolhido{arquivo, 1}); };
+    std::vector<int> medidas;
+    QObject::connect(frm.Gauge, &QProgressBar::valueChanged, [&](int valor) { medidas.push_back(valor); });
+    bool visivelDurante = false;
+    QTimer relogio;
+    QObject::connect(&relogio, &QTimer::timeout, [&] { visivelDurante = visivelDurante || frm.pnlProgress->isVisible(); });
+    relogio.start(0);
+    frm.SaveAs->trigger();
+    relogio.stop();
+    EXPECT_TRUE(visivelDurante);
+    EXPECT_TRUE(TemFormato(Conteudo(arquivo), QStringLiteral("PDF")));
+    EXPECT_TRUE(std::any_of(medidas.begin(), medidas.end(), [](int v) { return v > 0 && v < 100; }))
+        << "the gauge follows the export";
+    EXPECT_TRUE(std::all_of(medidas.begin(), medidas.end(), [](int v) { return v % 5 == 0; }));
+
+    // "Cancelar" pressed as the export starts: no file, the strip gone, the
+    // window usable again; closing was refused meanwhile.
+    const QString outro = files.Path(QStringLiteral("cancelado.pdf"));
+    frm.EscolherArquivo = [&](const TPedidoArquivo&) { return std::optional(TArquivoEscolhido{outro, 1}); };
+    std::optional<bool> fechou;
+    QTimer::singleShot(0, [&] {
+        fechou = frm.close();
+        QTest::mouseClick(frm.btnCancel, Qt::LeftButton);
+    });
+    Tratar([&] { frm.SaveAsClick(); });
+    ASSERT_TRUE(fechou.has_value());
+    EXPECT_FALSE(*fechou);
+    EXPECT_TRUE(frm.Andamento().Cancelado());
+    EXPECT_FALSE(QFileInfo::exists(outro));
+    EXPECT_EQ(QDir(files.Path(QString())).entryList(QDir::Files | QDir::Hidden).size(), 3)
+        << "the two bid files and the first PDF, no temporary file";
+    EXPECT_FALSE(frm.pnlProgress->isVisible());
+    EXPECT_TRUE(frm.NextPage->isEnabled());
+    EXPECT_TRUE(frm.isVisible());
+}
+
+TEST_F(TfrmPrintPreviewTest, PrintingAndOpeningCanBeCancelledToo)
+{
+    TfrmPrintPreview& frm = Abrir(true);
+    const QString pdf = files.Path(QStringLiteral("impresso.pdf"));
+    frm.Impressora().setOutputFormat(QPrinter::PdfFormat);
+    frm.Impressora().setOutputFileName(pdf);
+    QTimer::singleShot(0, [&] { frm.btnCancel->click(); });
+    Tratar([&] { frm.PrintDirectClick(); });
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+
+    const QString salvo = files.Path(QStringLiteral("salvo.QRP"));
+    frm.EscolherArquivo = [&](const TPedidoArquivo&) { return std::optional(TArquivoEscolhido{salvo, 1}); };
+    frm.SaveAs->trigger();
+    const size_t paginas = frm.Paginas().size();
+    frm.LastPage->trigger();
+    QTimer::singleShot(0, [&] { frm.btnCancel->click(); });
+    Tratar([&] { frm.OpenFileClick(); });
+    EXPECT_EQ(frm.Paginas().size(), paginas);
+    EXPECT_EQ(frm.QRPreview->PageNumber(), static_cast<int>(paginas)) << "the pages in view stay";
+    EXPECT_TRUE(frm.NextPage->isEnabled() || frm.PriorPage->isEnabled());
+}
+
+TEST_F(TfrmPrintPreviewTest, ThePrinterSetUpCarriesPaperAndOrientationAndEndsAtRealSize)
+{
+    TfrmPrintPreview& frm = Abrir();
+    frm.EditZoom->setText(QStringLiteral("150"));
+    frm.EditZoomExit();
+    frm.ConfigurarImpressora = [](QPrinter&) { return false; };
+    frm.PrintConfig->trigger();
+    EXPECT_EQ(frm.QRPreview->Zoom(), 100) << "also when the set-up is cancelled";
+    EXPECT_EQ(frm.EditZoom->text(), QStringLiteral("100"));
+    EXPECT_EQ(relatorio->OpcoesImpressora.orientacao, QPageLayout::Landscape);
+    EXPECT_EQ(frm.Impressora().pageLayout().orientation(), QPageLayout::Landscape) << "A4 landscape by default";
+    EXPECT_EQ(frm.Impressora().pageLayout().pageSize().id(), QPageSize::A4);
+
+    frm.ConfigurarImpressora = [](QPrinter& impressora) {
+        impressora.setPageSize(QPageSize(QPageSize::Legal));
+        impressora.setPageOrientation(QPageLayout::Portrait);
+        impressora.setPaperSource(QPrinter::Manual);
+        return true;
+    };
+    frm.PrintConfig->trigger();
+    EXPECT_EQ(relatorio->OpcoesImpressora.papel.id(), QPageSize::Legal);
+    EXPECT_EQ(relatorio->OpcoesImpressora.orientacao, QPageLayout::Portrait);
+    EXPECT_EQ(relatorio->OpcoesImpressora.origemPapel, static_cast<int>(frm.Impressora().paperSource()));
+
+    // A later run of the same report starts from those choices.
+    TfrmPrintPreview outra(*relatorio);
+    EXPECT_EQ(outra.Impressora().pageLayout().pageSize().id(), QPageSize::Legal);
+    EXPECT_EQ(outra.Impressora().pageLayout().orientation(), QPageLayout::Portrait);
+}
+
+TEST_F(TfrmPrintPreviewTest, ThePrintDialogProposesAPdfNamedAfterTheTitleBesideTheBidFile)
+{
+    TfrmPrintPreview& frm = Abrir();
+    QString proposto;
+    QuandoAbrir<QPrintDialog> dialogo([&](QPrintDialog& caixa) {
+        if (const auto* nome = caixa.findChild<QLineEdit*>(QStringLiteral("filename")))
+            proposto = nome->text();
+        caixa.reject();
+    });
+    frm.PrintConfig->trigger();
+    EXPECT_TRUE(dialogo.Esperar());
+    EXPECT_EQ(proposto, files.Path(QStringLiteral("PROPOSTA DE FORNECIMENTO DE PRODUTOS - SERVIÇOS.pdf")));
+    EXPECT_EQ(frm.QRPreview->Zoom(), 100);
+}
+
+TEST_F(TfrmPrintPreviewTest, WithoutAPrinterThePrintSaysSo)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "há uma impressora padrão nesta máquina";
+    TfrmPrintPreview& frm = Abrir();
+    script.Expect(MessageKind::Erro, QStringLiteral("Nenhuma impressora instalada."));
+    Tratar([&] { frm.PrintDirectClick(); });
+    EXPECT_FALSE(frm.pnlProgress->isVisible());
+}
+
+TEST_F(TfrmPrintPreviewTest, TheFrameTheBoxesAndTheKeysAreAsAPreviewWants)
+{
+    TfrmPrintPreview& frm = Abrir();
+    EXPECT_FALSE(frm.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(frm.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(frm.windowFlags() & Qt::WindowSystemMenuHint);
+    for (const QLineEdit* caixa : {frm.EditZoom, frm.EditPage}) {
+        EXPECT_EQ(caixa->font().family(), QStringLiteral("Arial"));
+        EXPECT_EQ(caixa->font().pointSize(), 8);
+    }
+    EXPECT_NE(frm.PrintDirect->icon().pixmap(32).toImage(), frm.SaveAs->icon().pixmap(32).toImage())
+        << "printing is not shown as saving";
+
+    // Ctrl with the wheel zooms; the wheel alone scrolls.
+    QWidget* pagina = frm.QRPreview->Rolagem()->viewport();
+    const auto roda = [&](int passo, Qt::KeyboardModifiers modificadores) {
+        QWheelEvent evento(QPointF(10, 10), pagina->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, passo),
+                           Qt::NoButton, modificadores, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pagina, &evento);
+    };
+    roda(120, Qt::ControlModifier);
+    EXPECT_EQ(frm.QRPreview->Zoom(), 110);
+    roda(-120, Qt::ControlModifier);
+    roda(-120, Qt::ControlModifier);
+    EXPECT_EQ(frm.QRPreview->Zoom(), 90);
+    roda(-120, Qt::NoModifier);
+    EXPECT_EQ(frm.QRPreview->Zoom(), 90);
+
+    // Keys do nothing that the disabled buttons would not.
+    frm.SearchText->trigger();
+    QTest::keyClick(frm.EditText, Qt::Key_PageDown);
+    EXPECT_EQ(frm.QRPreview->PageNumber(), 1);
+    frm.CloseButtonSearch->click();
+
+    // Esc closes it.
+    QApplication::setActiveWindow(&frm);
+    frm.QRPreview->Rolagem()->setFocus();
+    QTest::keyClick(frm.QRPreview->Rolagem(), Qt::Key_Escape);
+    EXPECT_FALSE(frm.isVisible());
+}
+
+TEST_F(TfrmPrintPreviewTest, ThePrintDialogStartsOnItsFirstQuestionAndEnterPrints)
+{
+    const QString pdf = files.Path(QStringLiteral("direto.pdf"));
+    TfrmRelPropos dialogo(proposta);
+    EXPECT_EQ(dialogo.btnImprimir->toolTip(), QStringLiteral("Imprimir o relatório..."));
+    EXPECT_EQ(dialogo.btnCancelar->toolTip(), QStringLiteral("Cancelar operação de impressão..."));
+    dialogo.Impressora().setOutputFormat(QPrinter::PdfFormat);
+    dialogo.Impressora().setOutputFileName(pdf);
+    dialogo.cbVisualizar->setChecked(false);
+    QWidget* focoAoAbrir = nullptr;
+    QTimer::singleShot(0, [&] {
+        QApplication::setActiveWindow(&dialogo);
+        focoAoAbrir = dialogo.focusWidget();
+        if (focoAoAbrir)
+            QTest::keyClick(focoAoAbrir, Qt::Key_Return);
+        else
+            dialogo.reject();
+    });
+    dialogo.exec();
+    EXPECT_EQ(focoAoAbrir, dialogo.cbSomenteItensCotados);
+    EXPECT_TRUE(TemFormato(Conteudo(pdf), QStringLiteral("PDF"))) << "Enter printed the proposal";
+}
+
+// Destroyed with an error, as a report that cannot let go of something.
+struct TObjetoTeimoso {
+    ~TObjetoTeimoso() noexcept(false) { throw Exception(QStringLiteral("não sai")); }
+};
+
+TEST_F(TfrmPrintPreviewTest, AnObjectThatFailsToGoIsToldAndWorkGoesOn)
+{
+    script.Expect(MessageKind::Informacao, QStringLiteral("Erro na exclusão de um objeto do tipo %1.")
+                                               .arg(AutoCreate<TObjetoTeimoso>::NomeDaClasse()));
+    ASSERT_TRUE(AutoCreate<TObjetoTeimoso>::NomeDaClasse().endsWith(QLatin1String("TObjetoTeimoso")));
+    {
+        AutoCreate<TObjetoTeimoso> objeto;
+    }
+    EXPECT_EQ(script.Shown().size(), 1);
 }
 
 } // namespace

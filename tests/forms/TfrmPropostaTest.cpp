@@ -712,7 +712,7 @@ TEST_F(TfrmPropostaTest, AFailingPrintIsShownAndTheItemsComeBackFiltered)
         dialogo.Impressora().setOutputFormat(QPrinter::PdfFormat);
         dialogo.Impressora().setOutputFileName(destino);
         dialogo.cbVisualizar->setChecked(false);
-        script.Expect(MessageKind::Erro, QStringLiteral("Não foi possível imprimir em %1.").arg(destino));
+        script.Expect(MessageKind::Erro, QStringLiteral("Não foi possível imprimir em %1.\nErro ao tentar abrir o arquivo: %1").arg(destino));
         DispatchGuarded([&] {
             dialogo.acImprimirExecute();
             return true;

@@ -13,7 +13,8 @@
 
 // One object of a window or report class for as long as the scope lasts,
 // destroyed when it ends, also when an error passes through. A failure
-// while destroying it is shown and goes no further.
+// while destroying it (a destructor declared noexcept(false)) is shown and
+// goes no further.
 template <class T>
 class AutoCreate {
 public:
@@ -25,7 +26,9 @@ public:
     ~AutoCreate()
     {
         try {
-            objeto_.reset();
+            // Deleted here rather than by the unique_ptr, whose reset would
+            // end the program on a destructor that throws.
+            delete objeto_.release();
         } catch (...) {
             ShowMessage(QStringLiteral("Erro na exclusão de um objeto do tipo %1.").arg(NomeDaClasse()));
         }

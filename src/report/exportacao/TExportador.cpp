@@ -1,6 +1,7 @@
 #include "TExportador.h"
 
 #include "Errors.h"
+#include "TAndamento.h"
 #include "TvoGravacaoSegura.h"
 
 #include <QFileDevice>
@@ -71,10 +72,15 @@ void TExportador::GravarOutroArquivo(const QString& arquivo, const QByteArray& c
     Tentar(arquivo, nullptr, [&] { outros_->Gravar(arquivo, conteudo); });
 }
 
-void ExportarPaginas(const TFolha& folha, const std::vector<TPagina>& paginas, TExportador& exportador)
+void ExportarPaginas(const TFolha& folha, const std::vector<TPagina>& paginas, TExportador& exportador,
+                     TAndamento* andamento)
 {
     exportador.Iniciar(folha);
-    for (const TPagina& pagina : paginas)
-        exportador.AdicionarPagina(pagina);
+    const auto total = static_cast<qint64>(paginas.size());
+    for (qint64 feitas = 0; feitas < total; ++feitas) {
+        if (andamento)
+            andamento->Passo(feitas, total);
+        exportador.AdicionarPagina(paginas[static_cast<size_t>(feitas)]);
+    }
     exportador.Concluir();
 }

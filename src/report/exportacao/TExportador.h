@@ -8,6 +8,7 @@
 #include <vector>
 
 class QIODevice;
+class TAndamento;
 class TvoGravacaoEmLote;
 class TvoGravacaoSegura;
 
@@ -57,5 +58,7 @@ private:
     bool semArquivoPrincipal_ = false;
 };
 
-// Pages already made (a saved report) through an exporter.
-void ExportarPaginas(const TFolha& folha, const std::vector<TPagina>& paginas, TExportador& exportador);
+// Pages already made (a saved report) through an exporter. Each page is a
+// step of the progress; a cancelled export (ECancelado) leaves no file.
+void ExportarPaginas(const TFolha& folha, const std::vector<TPagina>& paginas, TExportador& exportador,
+                     TAndamento* andamento = nullptr);

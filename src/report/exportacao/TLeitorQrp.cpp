@@ -1,6 +1,7 @@
 #include "TLeitorQrp.h"
 
 #include "Errors.h"
+#include "TAndamento.h"
 #include "TFormatoQrp.h"
 
 #include <QFile>
@@ -106,8 +107,9 @@ TItemPagina LerItem(TLeitura& leitura)
     return item;
 }
 
-TRelatorioSalvo Ler(TLeitura& leitura, const QString& nome)
+TRelatorioSalvo Ler(TLeitura& leitura, const QString& nome, TAndamento* andamento)
 {
+    const qint64 tamanho = leitura.Restante();
     char assinatura[sizeof(TFormatoQrp::kAssinatura) - 1];
     try {
         leitura.Ler(assinatura, sizeof(assinatura));
@@ -133,6 +135,8 @@ TRelatorioSalvo Ler(TLeitura& leitura, const QString& nome)
             break;
         if (marca != TFormatoQrp::kPagina)
             throw Danificado();
+        if (andamento)
+            andamento->Passo(tamanho - leitura.Restante(), tamanho);
         TPagina& pagina = relatorio.paginas.emplace_back();
         pagina.numero = leitura.Valor<std::int32_t>();
         const auto itens = leitura.Valor<std::uint32_t>();
@@ -152,20 +156,20 @@ TRelatorioSalvo Ler(TLeitura& leitura, const QString& nome)
 
 } // namespace
 
-TRelatorioSalvo LerRelatorioSalvo(QIODevice& origem, qint64 tamanho, const QString& nome)
+TRelatorioSalvo LerRelatorioSalvo(QIODevice& origem, qint64 tamanho, const QString& nome, TAndamento* andamento)
 {
     TLeitura leitura(origem, tamanho);
     try {
-        return Ler(leitura, nome);
+        return Ler(leitura, nome, andamento);
     } catch (const Danificado&) {
         throw Exception(QStringLiteral("O arquivo %1 está incompleto ou danificado.").arg(nome));
     }
 }
 
-TRelatorioSalvo LerRelatorioSalvo(const QString& arquivo)
+TRelatorioSalvo LerRelatorioSalvo(const QString& arquivo, TAndamento* andamento)
 {
     QFile origem(arquivo);
     if (!QFileInfo(arquivo).isFile() || !origem.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("Erro ao tentar abrir o arquivo: ") + arquivo);
-    return LerRelatorioSalvo(origem, origem.size(), arquivo);
+    return LerRelatorioSalvo(origem, origem.size(), arquivo, andamento);
 }

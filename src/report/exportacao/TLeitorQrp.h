@@ -7,6 +7,7 @@
 #include <vector>
 
 class QIODevice;
+class TAndamento;
 
 struct TRelatorioSalvo {
     TFolha folha;
@@ -17,8 +18,10 @@ struct TRelatorioSalvo {
 // other: nothing in it is taken on trust, no count or length makes room for
 // more than the file holds, and the pages are given only once the whole
 // file has been read and checked. A file that is not a saved report, or is
-// cut short or damaged, raises the general error naming it.
-TRelatorioSalvo LerRelatorioSalvo(const QString& arquivo);
+// cut short or damaged, raises the general error naming it. Each page read
+// is a step of the progress, which may cancel the reading (ECancelado).
+TRelatorioSalvo LerRelatorioSalvo(const QString& arquivo, TAndamento* andamento = nullptr);
 // The same from bytes already open, of the given size; the name goes into
 // the messages.
-TRelatorioSalvo LerRelatorioSalvo(QIODevice& origem, qint64 tamanho, const QString& nome);
+TRelatorioSalvo LerRelatorioSalvo(QIODevice& origem, qint64 tamanho, const QString& nome,
+                                  TAndamento* andamento = nullptr);

@@ -10,6 +10,8 @@
 #include "TExportadorWmf.h"
 #include "TExportadorXls.h"
 
+#include <QFileInfo>
+
 namespace {
 
 template <class Exportador>
@@ -61,4 +63,15 @@ const TRegistroExportador* FormatoDaExtensao(const QString& extensao)
         if (extensao.compare(registro.extensao, Qt::CaseInsensitive) == 0)
             return &registro;
     return nullptr;
+}
+
+const TRegistroExportador& FormatoParaSalvar(QString& arquivo, const TRegistroExportador& escolhido)
+{
+    const QString nome = QFileInfo(arquivo).fileName();
+    const qsizetype ponto = nome.lastIndexOf(u'.');
+    if (ponto > 0)
+        if (const TRegistroExportador* formato = FormatoDaExtensao(nome.mid(ponto + 1)))
+            return *formato;
+    arquivo += u'.' + escolhido.extensao;
+    return escolhido;
 }

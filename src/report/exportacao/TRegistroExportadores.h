@@ -28,3 +28,8 @@ QString FiltroSalvarComo();
 // The format whose extension this is, ignoring letter case (the saved
 // report's too); nullptr when none.
 const TRegistroExportador* FormatoDaExtensao(const QString& extensao);
+
+// The format a file is saved in: the one its extension names, whatever
+// format was chosen; a name without one of those extensions is written in
+// the chosen format, and gets its extension.
+const TRegistroExportador& FormatoParaSalvar(QString& arquivo, const TRegistroExportador& escolhido);

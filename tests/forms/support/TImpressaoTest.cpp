@@ -1,8 +1,11 @@
 #include "Errors.h"
+#include "TAndamento.h"
 #include "TImpressao.h"
 #include "TrelPropos.h"
 #include "proposal/PropostaTestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -31,6 +34,8 @@ protected:
         TrelPropos relatorio(proposta);
         paginas = relatorio.ProduzirTodas();
         folha = relatorio.Produtor().Folha();
+        opcoes = relatorio.OpcoesImpressora;
+        AplicarOpcoes(impressora, opcoes);
         // Two pages, so that a range shows.
         paginas.push_back(paginas.front());
         paginas.back().numero = static_cast<int>(paginas.size());
@@ -38,7 +43,10 @@ protected:
         impressora.setOutputFileName(files.Path(QStringLiteral("impresso.pdf")));
     }
 
+    QString Info() { return Poppler(QStringLiteral("pdfinfo"), {files.Path(QStringLiteral("impresso.pdf"))}); }
+
     BidFiles files;
+    TOpcoesImpressora opcoes;
     std::vector<TPagina> paginas;
     TFolha folha;
     QPrinter impressora{QPrinter::HighResolution};
@@ -75,6 +83,48 @@ TEST_F(TImpressaoTest, ThePrintersPageRangeIsHonouredAndAnEmptyOneRefused)
 
     impressora.setFromTo(3, 4);
     EXPECT_THROW(ImprimirPaginas(impressora, folha, paginas), Exception);
+}
+
+TEST_F(TImpressaoTest, TheUsersPaperAndOrientationAreKeptAndThePageFitsOnThem)
+{
+    // Letter, upright: the landscape sheet shrinks to the paper's width,
+    // centred from top to bottom.
+    opcoes.papel = QPageSize(QPageSize::Letter);
+    opcoes.orientacao = QPageLayout::Portrait;
+    AplicarOpcoes(impressora, opcoes);
+    EXPECT_EQ(OpcoesDe(impressora).papel.id(), QPageSize::Letter);
+    EXPECT_EQ(OpcoesDe(impressora).orientacao, QPageLayout::Portrait);
+    ImprimirPaginas(impressora, folha, paginas);
+    EXPECT_TRUE(Info().contains(QRegularExpression(QStringLiteral("Page size: +612 x 792 pts"))))
+        << Info().toStdString();
+    const QString caixas = Poppler(QStringLiteral("pdftotext"),
+                                   {QStringLiteral("-bbox"), files.Path(QStringLiteral("impresso.pdf")), QStringLiteral("-")});
+    const QRegularExpressionMatch titulo =
+        QRegularExpression(QStringLiteral("xMax=\"([\\d.]+)\"[^>]*>PREFEITURA<")).match(caixas);
+    ASSERT_TRUE(titulo.hasMatch());
+    EXPECT_LT(titulo.captured(1).toDouble(), 612);
+}
+
+TEST_F(TImpressaoTest, ACancelledPrintLeavesNoFileAndKeepsTheOldOne)
+{
+    const QString arquivo = files.WriteBytes(QStringLiteral("impresso.pdf"), QByteArray("anterior"));
+    TAndamento andamento;
+    andamento.EntrePassos = [&andamento] { andamento.Cancelar(); };
+    EXPECT_THROW(ImprimirPaginas(impressora, folha, paginas, &andamento), ECancelado);
+    QFile pdf(arquivo);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.readAll(), QByteArray("anterior"));
+    EXPECT_EQ(QDir(files.Path(QString())).entryList(QDir::Files | QDir::Hidden).size(), 2)
+        << "the bid file and the old PDF, nothing left beside them";
+}
+
+TEST_F(TImpressaoTest, ThePdfProposedForPrintingToAFileIsNamedAfterTheTitleInTheFolderGiven)
+{
+    EXPECT_EQ(ArquivoPdfProposto(TrelPropos::kTitulo, QStringLiteral("/tmp/licitacoes")),
+              QStringLiteral("/tmp/licitacoes/PROPOSTA DE FORNECIMENTO DE PRODUTOS - SERVIÇOS.pdf"));
+    EXPECT_EQ(ArquivoPdfProposto(QStringLiteral("a:b*c?\"d<e>f|g\\h"), QStringLiteral("/x")),
+              QStringLiteral("/x/a-b-c--d-e-f-g-h.pdf"));
+    EXPECT_EQ(ArquivoPdfProposto(QString(), QString()), QDir::home().filePath(QStringLiteral("relatorio.pdf")));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-class TrelPropos;
+class TRelatorio;
 
 // What shows a report's pages in a window. The report knows no window: the
 // program registers its own preview once, at start-up, before any window
@@ -11,9 +11,9 @@ class TInterfacePrevia {
 public:
     virtual ~TInterfacePrevia() = default;
     // Opens the preview of the report's run and returns at once.
-    virtual void Show(TrelPropos& relatorio) = 0;
+    virtual void Show(TRelatorio& relatorio) = 0;
     // Opens it and returns when the user has closed it.
-    virtual void ShowModal(TrelPropos& relatorio) = 0;
+    virtual void ShowModal(TRelatorio& relatorio) = 0;
 };
 
 void RegistrarInterfacePrevia(std::unique_ptr<TInterfacePrevia> previa);
