@@ -490,6 +490,24 @@ TEST_F(TfrmPropostaTest, ATypedPathIsOpenedOnEnterOrLeavingTheBoxAfterTheQuestio
     }
 }
 
+TEST_F(TfrmPropostaTest, ATypedPathThatCannotBeOpenedIsReportedOnce)
+{
+    MostrarAtiva();
+    Carregar();
+    QLineEdit& caixa = *frm().edtArquivo;
+    caixa.setFocus();
+    caixa.selectAll();
+    const QString inexistente = files.Path(QStringLiteral("nao-existe.ovl"));
+    QTest::keyClicks(&caixa, inexistente);
+    script.Expect(MessageKind::Informacao, kFalhaAbrir);
+    QTest::keyClick(&caixa, Qt::Key_Return);
+    QApplication::setActiveWindow(&frm());
+    caixa.setFocus();
+    QTest::keyClick(&caixa, Qt::Key_Tab);
+    EXPECT_EQ(caixa.text(), inexistente) << "left for the user to correct";
+    EXPECT_EQ(EstadoAtual(), (Estado{113, true, false, false}));
+}
+
 // The question as the user meets it: a real box takes the focus from the
 // path box, which asks nothing more, and "No" puts the path back.
 TEST_F(TfrmPropostaTest, ATypedPathIsAskedForInARealBoxAndNoKeepsTheProposal)
