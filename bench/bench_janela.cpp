@@ -44,7 +44,7 @@ std::unique_ptr<TfrmProposta> JanelaAberta()
 {
     auto janela = std::make_unique<TfrmProposta>();
     janela->show();
-    janela->edtArquivo->setText(Arquivo());
+    janela->AbrirArquivo(Arquivo());
     Pintar();
     return janela;
 }
@@ -66,7 +66,7 @@ void BM_AbrirArquivo(benchmark::State& state)
         janela->show();
         Pintar();
         const auto inicio = std::chrono::steady_clock::now();
-        janela->edtArquivo->setText(Arquivo());
+        janela->AbrirArquivo(Arquivo());
         Pintar();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count());
     }
@@ -110,7 +110,7 @@ void BM_MostrarFornecedor(benchmark::State& state)
 {
     TJanelas janelas;
     janelas.Proposta().show();
-    janelas.Proposta().edtArquivo->setText(Arquivo());
+    janelas.Proposta().AbrirArquivo(Arquivo());
     Pintar();
     for (auto _ : state) {
         frmFornecedor->show();

@@ -12,6 +12,10 @@
 int main(int argc, char* argv[])
 {
     TApplication application(argc, argv);
+    // Where the settings live: the windows' places and columns.
+    TApplication::setOrganizationName(QStringLiteral("Proposta Software"));
+    TApplication::setOrganizationDomain(QStringLiteral("propostasoftware.com.br"));
+    TApplication::setApplicationName(QStringLiteral("Proposta"));
     CarregarTraducoesQt(application);
     // Tells the desktop which entry (and so which icon) the windows belong to.
     TApplication::setDesktopFileName(QStringLiteral("proposta"));

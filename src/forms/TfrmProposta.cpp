@@ -9,6 +9,7 @@
 #include "SetIsInformation.h"
 #include "TCampoVinculado.h"
 #include "TDataSetModel.h"
+#include "TDisposicaoJanela.h"
 #include "TGrade.h"
 #include "TfrmDetalheProduto.h"
 #include "TfrmFornecedor.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -48,6 +50,9 @@ namespace {
 
 constexpr int kAlturaTopoVazio = 52;
 constexpr int kAlturaTopoCarregado = 113;
+
+const QString kPerguntaOutroArquivo =
+    QStringLiteral("Tem certeza que deseja selecionar outro arquivo e perder todas as alterações não salvas ?");
 
 const QColor kCinzaDesabilitado(0xE0, 0xE0, 0xE0);
 const QColor kAmareloExigeRegistro(Qt::yellow);
@@ -77,12 +82,15 @@ const ColunaProduto kColunasProduto[] = {
     {"FLAGEXIGECNPJFABRICANTE", "ExigeCnpjFabricante", false, 0},
 };
 constexpr int kColunasProdutoVisiveis = 11;
-constexpr int kLarguraMinimaNome = 130;
+// Short of room, the texts give up width before the item total is pushed
+// out of sight: the name first, then brand and model.
+constexpr int kLarguraMinimaNome = 80;
+constexpr int kLarguraMinimaMarcaModelo = 70;
 
-int ColunaDoCampo(const char* campo)
+int ColunaDoCampo(const QString& campo)
 {
     const auto coluna = std::find_if(std::begin(kColunasProduto), std::end(kColunasProduto),
-                                     [campo](const ColunaProduto& c) { return qstrcmp(c.campo, campo) == 0; });
+                                     [&campo](const ColunaProduto& c) { return campo == QLatin1String(c.campo); });
     return static_cast<int>(coluna - std::begin(kColunasProduto));
 }
 
@@ -106,9 +114,8 @@ QLineEdit* CaixaCabecalho(QGridLayout* grade, int coluna, QLabel* rotulo, const 
     return caixa;
 }
 
-QTableView* Grade(QWidget* pagina, const char* nome)
+QTableView* Grade(QTableView* grade, const char* nome)
 {
-    auto* grade = new QTableView(pagina);
     grade->setObjectName(QString::fromLatin1(nome));
     grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     grade->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -117,12 +124,17 @@ QTableView* Grade(QWidget* pagina, const char* nome)
     return grade;
 }
 
-QLabel* Painel(QStatusBar* barra, const QString& texto, int largura, Qt::Alignment alinhamento)
+// A panel that gives way (cede) is as wide as the bar lets it be, up to its
+// width.
+QLabel* Painel(QStatusBar* barra, const QString& texto, int largura, Qt::Alignment alinhamento, bool cede = false)
 {
     auto* painel = new QLabel(texto);
     painel->setAlignment(alinhamento | Qt::AlignVCenter);
-    painel->setFixedWidth(largura);
-    barra->addWidget(painel);
+    if (cede)
+        painel->setMaximumWidth(largura);
+    else
+        painel->setFixedWidth(largura);
+    barra->addWidget(painel, cede ? 1 : 0);
     return painel;
 }
 
@@ -174,12 +186,15 @@ TfrmProposta::TfrmProposta(const QString& arquivoInicial, QWidget* parent)
 
     FormCreate();
     edtArquivo->setFocus();
+    disposicao_ = std::make_unique<TDisposicaoJanela>(*this, std::vector<QTableView*>{grdLote, grdProduto});
+    disposicao_->Restaurar();
 }
 
 TfrmProposta::~TfrmProposta()
 {
     // Focus moves while the widgets go away; the window can no longer answer.
     disconnect(saidaDaGrade_);
+    disconnect(edtArquivo, nullptr, this, nullptr);
     proposta.OnAlteradaChange = nullptr;
     proposta.OnTotalLote = nullptr;
     proposta.OnItensCotados = nullptr;
@@ -202,11 +217,14 @@ void TfrmProposta::CriarTopo()
     edtArquivo->setObjectName(QStringLiteral("edtArquivo"));
     lblArquivo->setBuddy(edtArquivo);
     edtArquivoBotao = edtArquivo->addAction(IconeReticencias(), QLineEdit::TrailingPosition);
-    edtArquivoBotao->setToolTip(QStringLiteral("Selecionar o arquivo de proposta"));
+    // The button takes no focus; the keyboard reaches it by its shortcut.
+    edtArquivoBotao->setShortcut(QKeySequence::Open);
+    edtArquivoBotao->setToolTip(QStringLiteral("Selecionar o arquivo de proposta (%1)")
+                                    .arg(edtArquivoBotao->shortcut().toString(QKeySequence::NativeText)));
     connect(edtArquivoBotao, &QAction::triggered, this, &TfrmProposta::edtArquivoPropertiesButtonClick);
-    connect(edtArquivo, &QLineEdit::textChanged, this, &TfrmProposta::edtArquivoPropertiesChange);
+    connect(edtArquivo, &QLineEdit::editingFinished, this, &TfrmProposta::edtArquivoExit);
     // The spreadsheet commands sit in the free end of the label's line.
-    comandosPlanilha = new TComandosPlanilha(proposta, [this] { return edtArquivo->text(); }, this);
+    comandosPlanilha = new TComandosPlanilha(proposta, [this] { return arquivoCarregado_; }, this);
     comandosPlanilha->btnPlanilha->setFixedHeight(lblArquivo->sizeHint().height());
     auto* linhaArquivo = new QHBoxLayout;
     linhaArquivo->addWidget(lblArquivo);
@@ -276,7 +294,9 @@ void TfrmProposta::CriarPaginas()
 
     tsLote = new QWidget;
     tsLote->setObjectName(QStringLiteral("tsLote"));
-    grdLote = Grade(tsLote, "grdLote");
+    grdLote = Grade(new QTableView(tsLote), "grdLote");
+    // Nothing to type in the lots: Tab goes on to the next control.
+    grdLote->setTabKeyNavigation(false);
     grdLoteModel_ = new TDataSetModel(proposta.dsLotes,
                                       {{QStringLiteral("CODLOTE"), {}, false, {}},
                                        {QStringLiteral("NOMELOTE"), {}, false, {}},
@@ -296,7 +316,7 @@ void TfrmProposta::CriarPaginas()
 
     tsProduto = new QWidget;
     tsProduto->setObjectName(QStringLiteral("tsProduto"));
-    grdProduto = Grade(tsProduto, "grdProduto");
+    grdProduto = Grade(CriarGradeDeEdicao(tsProduto), "grdProduto");
     std::vector<TDataSetColumn> colunas;
     for (const ColunaProduto& coluna : kColunasProduto) {
         colunas.push_back({QString::fromLatin1(coluna.campo),
@@ -318,7 +338,9 @@ void TfrmProposta::CriarPaginas()
         grdProduto->setColumnWidth(coluna, kColunasProduto[coluna].largura);
     for (int coluna = kColunasProdutoVisiveis; coluna < grdProdutoModel_->columnCount(); ++coluna)
         grdProduto->setColumnHidden(coluna, true);
-    EsticarColuna(*grdProduto, 1, kLarguraMinimaNome);
+    EsticarColuna(*grdProduto, ColunaDoCampo(QStringLiteral("NOMEPRODUTO")), kLarguraMinimaNome,
+                  {{ColunaDoCampo(QStringLiteral("MARCA")), kLarguraMinimaMarcaModelo},
+                   {ColunaDoCampo(QStringLiteral("MODELO")), kLarguraMinimaMarcaModelo}});
     connect(grdProduto, &QAbstractItemView::doubleClicked, this, [this] {
         grdLoteDBTableViewDblClick();
         grdProdutoDBTableViewCellDblClick();
@@ -328,7 +350,9 @@ void TfrmProposta::CriarPaginas()
     sbTotalizador = new QStatusBar;
     sbTotalizador->setObjectName(QStringLiteral("sbTotalizador"));
     sbTotalizador->setSizeGripEnabled(false);
-    sbTotalizadorPanels = {Painel(sbTotalizador, QString(), 560, Qt::AlignLeft),
+    // The empty first panel gives way to the count of priced items, which
+    // grows with the lot, rather than widen the window.
+    sbTotalizadorPanels = {Painel(sbTotalizador, QString(), 560, Qt::AlignLeft, true),
                            Painel(sbTotalizador, QStringLiteral("Preço Total do Lote:"), 110, Qt::AlignLeft),
                            Painel(sbTotalizador, QString(), 90, Qt::AlignRight),
                            Painel(sbTotalizador, QString(), 20, Qt::AlignLeft)};
@@ -399,7 +423,7 @@ void TfrmProposta::showEvent(QShowEvent* event)
         return;
     // Only the first showing loads it: the path box has it from then on.
     const QString arquivo = std::exchange(arquivoInicial_, QString());
-    edtArquivo->setText(arquivo);
+    AbrirArquivo(arquivo);
 }
 
 void TfrmProposta::closeEvent(QCloseEvent* event)
@@ -410,6 +434,7 @@ void TfrmProposta::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    disposicao_->Guardar();
     event->accept();
 }
 
@@ -429,18 +454,38 @@ void TfrmProposta::StatusBarResize()
 
 void TfrmProposta::edtArquivoPropertiesButtonClick()
 {
-    if (btnGravar->isEnabled()
-        && !MsgConfirmacao(QStringLiteral(
-            "Tem certeza que deseja selecionar outro arquivo e perder todas as alterações não salvas ?")))
+    if (btnGravar->isEnabled() && !MsgConfirmacao(kPerguntaOutroArquivo))
         return;
     if (odArquivo->exec() != QDialog::Accepted || odArquivo->selectedFiles().isEmpty())
         return;
-    edtArquivo->setText(odArquivo->selectedFiles().constFirst());
+    AbrirArquivo(odArquivo->selectedFiles().constFirst());
+}
+
+void TfrmProposta::AbrirArquivo(const QString& arquivo)
+{
+    edtArquivo->setText(arquivo);
+    edtArquivoPropertiesChange();
+}
+
+void TfrmProposta::edtArquivoExit()
+{
+    // The question's box takes the focus from the box while it asks.
+    if (trocandoArquivo_ || edtArquivo->text() == arquivoCarregado_)
+        return;
+    const QScopedValueRollback trocando(trocandoArquivo_, true);
+    // An emptied box names no file to open.
+    if (edtArquivo->text().trimmed().isEmpty()
+        || (btnGravar->isEnabled() && !MsgConfirmacao(kPerguntaOutroArquivo))) {
+        edtArquivo->setText(arquivoCarregado_);
+        return;
+    }
+    edtArquivoPropertiesChange();
 }
 
 void TfrmProposta::edtArquivoPropertiesChange()
 {
     const bool carregou = proposta.LerArquivoProposta(edtArquivo->text());
+    arquivoCarregado_ = carregou ? edtArquivo->text() : QString();
     // A failed load leaves nothing of a proposal behind: nothing to print
     // and no supplier to fill in.
     btnImprimir->setEnabled(proposta.Carregada());
@@ -462,7 +507,11 @@ void TfrmProposta::btnFornecedorClick()
 
 void TfrmProposta::btnGravarClick()
 {
-    proposta.Gravar(edtArquivo->text());
+    // The file loaded, whatever is being typed in the box.
+    if (proposta.Gravar(arquivoCarregado_))
+        return;
+    if (const std::optional<TItemRecusado>& item = proposta.ItemRecusado())
+        IrParaItem(item->lote, item->linha, item->campo);
 }
 
 void TfrmProposta::btnImprimirClick()
@@ -533,8 +582,10 @@ void TfrmProposta::PesquisarItens()
     if (!proposta.Carregada() || !ConcluirEdicaoDoItem())
         return;
     TfrmPesquisaItens pesquisa(proposta.PesquisaItens(), this);
-    if (pesquisa.exec() == QDialog::Accepted)
-        IrParaItem(pesquisa.ItemEscolhido());
+    if (pesquisa.exec() == QDialog::Accepted) {
+        const TPesquisaItens::Item& item = proposta.PesquisaItens()[pesquisa.ItemEscolhido()];
+        IrParaItem(item.lote, item.linha, QStringLiteral("PRECOUNITARIO"));
+    }
 }
 
 void TfrmProposta::IrParaProximoSemPreco()
@@ -546,7 +597,8 @@ void TfrmProposta::IrParaProximoSemPreco()
         MsgAviso(QStringLiteral("Todos os itens têm preço."));
         return;
     }
-    IrParaItem(*item);
+    const TPesquisaItens::Item& semPreco = proposta.PesquisaItens()[*item];
+    IrParaItem(semPreco.lote, semPreco.linha, QStringLiteral("PRECOUNITARIO"));
 }
 
 bool TfrmProposta::ConcluirEdicaoDoItem()
@@ -558,10 +610,9 @@ bool TfrmProposta::ConcluirEdicaoDoItem()
     return grdProdutoModel_->PostPending();
 }
 
-void TfrmProposta::IrParaItem(int indice)
+void TfrmProposta::IrParaItem(int lote, const TBookmark& linha, const QString& campo)
 {
-    const TPesquisaItens::Item& item = proposta.PesquisaItens()[indice];
-    if (!proposta.mdLotes.Locate(QStringLiteral("CODLOTE"), item.lote))
+    if (!proposta.mdLotes.Locate(QStringLiteral("CODLOTE"), lote))
         return;
     // As a double click on the lot; on the items page already, the page
     // shows the other lot's items as it does when it opens.
@@ -569,8 +620,7 @@ void TfrmProposta::IrParaItem(int indice)
         tsProdutoShow();
     else
         grdLoteDBTableViewDblClick();
-    proposta.mdProdutos.GotoBookmark(item.linha);
-    static const int colunaPreco = ColunaDoCampo("PRECOUNITARIO");
-    grdProduto->setCurrentIndex(grdProdutoModel_->index(proposta.mdProdutos.CurrentPosition(), colunaPreco));
+    proposta.mdProdutos.GotoBookmark(linha);
+    grdProduto->setCurrentIndex(grdProdutoModel_->index(proposta.mdProdutos.CurrentPosition(), ColunaDoCampo(campo)));
     grdProduto->setFocus();
 }

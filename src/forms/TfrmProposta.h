@@ -20,6 +20,7 @@ class QTableView;
 class TCampoVinculado;
 class TComandosPlanilha;
 class TDataSetModel;
+class TDisposicaoJanela;
 
 // The main window: the bid file's path, the procurement's header, the lots
 // and items pages and the commands. The proposal itself, with all its rules,
@@ -70,8 +71,15 @@ public:
     TDataSetModel& grdLoteModel() const { return *grdLoteModel_; }
     TDataSetModel& grdProdutoModel() const { return *grdProdutoModel_; }
 
+    // Puts the path into the box and loads the file at once, as a file
+    // chosen in the open dialog or named on the command line is.
+    void AbrirArquivo(const QString& arquivo);
     void edtArquivoPropertiesButtonClick();
+    // Loads the file the box names.
     void edtArquivoPropertiesChange();
+    // Enter in the box, or the focus leaving it: a path the user typed is
+    // loaded then, after the unsaved-changes question.
+    void edtArquivoExit();
     void btnFornecedorClick();
     void btnGravarClick();
     void btnImprimirClick();
@@ -101,11 +109,16 @@ private:
     // Gives the text of an open cell editor to its item and posts it; false
     // when the item was refused.
     bool ConcluirEdicaoDoItem();
-    // Shows the item (an index of proposta.PesquisaItens()) in its lot's items
-    // page, with its price cell current.
-    void IrParaItem(int indice);
+    // Shows the item in its lot's items page, with the cell of the field
+    // current and focused.
+    void IrParaItem(int lote, const TBookmark& linha, const QString& campo);
 
     QString arquivoInicial_;
+    // The file the proposal came from; empty when none is loaded. The box
+    // may show a path being typed.
+    QString arquivoCarregado_;
+    bool trocandoArquivo_ = false;
+    std::unique_ptr<TDisposicaoJanela> disposicao_;
     // Declared after the document, so they let go of its data source first.
     std::vector<std::unique_ptr<TCampoVinculado>> caixasCabecalho_;
     QMetaObject::Connection saidaDaGrade_;

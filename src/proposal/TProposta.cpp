@@ -512,6 +512,7 @@ void TProposta::PostarPendentes()
 
 bool TProposta::ConferirAntesDeGravar()
 {
+    itemRecusado_.reset();
     if (!carregada_) {
         MsgAviso(QStringLiteral("Abra um arquivo de licitação antes de gravar a proposta."));
         return false;
@@ -608,9 +609,11 @@ bool TProposta::ValidarRegistroAnvisaCnpj()
     const TField& cnpj = mdProdutos.FieldByName(QStringLiteral("CNPJFABRICANTE"));
     const TField& exigeCnpj = mdProdutos.FieldByName(QStringLiteral("FLAGEXIGECNPJFABRICANTE"));
     const TField& preco = mdProdutos.FieldByName(QStringLiteral("PRECOUNITARIO"));
+    const TField& lote = mdProdutos.FieldByName(QStringLiteral("CODLOTE"));
     const auto vazio = [this](int row, const TField& campo) { return TextoEmBranco(mdProdutos.Column(campo), row); };
     const auto exige = [this](int row, const TField& campo) { return MarcadoComUm(mdProdutos.Column(campo), row); };
 
+    itemRecusado_.reset();
     // Every item is posted: the walk reads the stored values of every lot.
     mdProdutos.CheckBrowseMode();
     QString mensagem;
@@ -618,10 +621,17 @@ bool TProposta::ValidarRegistroAnvisaCnpj()
         const int row = mdProdutos.UnfilteredRowAt(position);
         if (!(mdProdutos.Column(preco).Number(row) > 0))
             continue;
-        if (vazio(row, registro) && exige(row, exigeRegistro))
+        const TField* vazioExigido = nullptr;
+        if (vazio(row, registro) && exige(row, exigeRegistro)) {
+            vazioExigido = &registro;
             mensagem = QStringLiteral("Por favor, preencha o campo \"Registro Anvisa\", que é obrigatório para os itens destacados em amarelo.");
-        else if (vazio(row, cnpj) && exige(row, exigeCnpj))
+        } else if (vazio(row, cnpj) && exige(row, exigeCnpj)) {
+            vazioExigido = &cnpj;
             mensagem = QStringLiteral("Por favor, preencha o campo \"CNPJ Fabricante\", que é obrigatório para os itens destacados em amarelo.");
+        }
+        if (vazioExigido)
+            itemRecusado_ = TItemRecusado{static_cast<int>(mdProdutos.Column(lote).Number(row)),
+                                          mdProdutos.UnfilteredBookmarkAt(position), vazioExigido->FieldName()};
     }
     if (mensagem.isEmpty())
         return false;

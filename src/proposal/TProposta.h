@@ -21,6 +21,15 @@ struct TvoLoteSemPreco {
     bool operator==(const TvoLoteSemPreco& other) const { return CodLote == other.CodLote; }
 };
 
+// An item a save check refused, so that whoever shows the refusal can also
+// show where it is.
+struct TItemRecusado {
+    int lote = 0;
+    TBookmark linha;
+    // The empty field: REGISTROANVISA or CNPJFABRICANTE.
+    QString campo;
+};
+
 class TProposta;
 
 // Every item of every lot, for a walk over the whole items table: the lot
@@ -108,6 +117,9 @@ public:
     bool Verificar();
 
     bool ValidarRegistroAnvisaCnpj();
+    // The item the last save or check stopped at for a missing registry or
+    // manufacturer's CNPJ; none when it stopped elsewhere or not at all.
+    const std::optional<TItemRecusado>& ItemRecusado() const { return itemRecusado_; }
     void VerificarLotesSemPreco();
     void AdicionarLoteSemPreco(int codLote);
     QString ListarLotesSemPreco() const;
@@ -174,6 +186,7 @@ private:
     // after the last line of a load.
     std::unordered_map<int, TSomaEmCentavos> precoMaximoLote_;
     std::unordered_set<int> lotesSemPrecoVistos_;
+    std::optional<TItemRecusado> itemRecusado_;
     TField* loteAtual_ = nullptr;
     // Read for every item an export or a grid shows.
     TField* exigeRegistro_ = nullptr;

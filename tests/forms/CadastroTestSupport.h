@@ -50,7 +50,7 @@ protected:
     void Carregar(const QStringList& linhas)
     {
         const QString nome = QStringLiteral("proposta%1.ovl").arg(++arquivos_);
-        Principal().edtArquivo->setText(files.Write(nome, linhas));
+        Principal().AbrirArquivo(files.Write(nome, linhas));
         ASSERT_TRUE(Documento().Carregada());
     }
 

@@ -97,3 +97,31 @@ private:
     InteractionHandler* anterior_;
     QuandoAbrir<QMessageBox> caixa_;
 };
+
+// Real message boxes for its lifetime; every one that opens is answered
+// from inside its own event loop, and must be closed by the answer.
+class CaixasReais {
+public:
+    explicit CaixasReais(std::function<void(QMessageBox&)> responder) : anterior_(InstallInteractionHandler(&caixas_))
+    {
+        QObject::connect(&vigia_, &QTimer::timeout, [this, responder] {
+            auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!caixa || !caixa->isVisible())
+                return;
+            ++vistas_;
+            responder(*caixa);
+        });
+        vigia_.start(0);
+    }
+    ~CaixasReais() { InstallInteractionHandler(anterior_); }
+    CaixasReais(const CaixasReais&) = delete;
+    CaixasReais& operator=(const CaixasReais&) = delete;
+
+    int Vistas() const { return vistas_; }
+
+private:
+    MessageBoxInteraction caixas_;
+    InteractionHandler* anterior_;
+    QTimer vigia_;
+    int vistas_ = 0;
+};

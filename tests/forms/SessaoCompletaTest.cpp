@@ -163,7 +163,7 @@ TEST_F(SessaoCompletaTest, FillsTheSupplierThroughTheWindowsSavesAndFindsEveryVa
     EXPECT_FALSE(Principal().btnGravar->isEnabled());
 
     // Opened again from what was written.
-    Principal().edtArquivo->setText(files.WriteBytes(QStringLiteral("relida.ovl"), BidFiles::Read(arquivo)));
+    Principal().AbrirArquivo(files.WriteBytes(QStringLiteral("relida.ovl"), BidFiles::Read(arquivo)));
     Conferir(Fornecedor(), kFornecedor);
     Conferir(Fornecedor(), kListasFornecedor);
     Conferir(Fornecedor(), kRepresentante);

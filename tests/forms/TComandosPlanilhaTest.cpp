@@ -56,7 +56,7 @@ protected:
 
     void Carregar(const QStringList& linhas = LinhasCompletas())
     {
-        frm().edtArquivo->setText(files.Write(QStringLiteral("proposta.ovl"), linhas));
+        frm().AbrirArquivo(files.Write(QStringLiteral("proposta.ovl"), linhas));
         ASSERT_TRUE(comandos().btnPlanilha->isEnabled());
         frm().pgProposta->setCurrentWidget(frm().tsProduto);
     }

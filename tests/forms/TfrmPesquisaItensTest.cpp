@@ -32,7 +32,7 @@ protected:
     {
         frm.show();
         QApplication::setActiveWindow(&frm);
-        frm.edtArquivo->setText(arquivo);
+        frm.AbrirArquivo(arquivo);
         ASSERT_TRUE(frm.proposta.Carregada());
     }
 

@@ -26,10 +26,14 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -44,7 +48,11 @@ const QString kFalhaAbrir = QStringLiteral("Impossivel abrir arquivo selecionado
 // Grid columns of the items page.
 constexpr int kColunaItem = 0;
 constexpr int kColunaMarca = 5;
+constexpr int kColunaModelo = 6;
 constexpr int kColunaPreco = 7;
+constexpr int kColunaRegistro = 8;
+constexpr int kColunaCnpj = 9;
+constexpr int kColunaTotal = 10;
 constexpr int kColunasVisiveis = 11;
 
 // The worked example with every item priced, item 2 of lot 1 without a
@@ -55,6 +63,22 @@ QStringList LinhasPrecificadas()
     QStringList linhas = LinhasCompletas();
     for (QString& linha : linhas)
         linha.replace(QStringLiteral("|UN||0,00|0,45|"), QStringLiteral("|UN||0,45||"));
+    return linhas;
+}
+
+// The lines with `quantas` more items: copies of the first item of lot 1,
+// or, with outrosLotes, each in a lot of its own after lot 2, without price.
+QStringList ComMaisItens(QStringList linhas, int quantas, bool outrosLotes = false)
+{
+    const qsizetype primeiro = linhas.indexOf(QStringLiteral("#BODY")) + 1;
+    const QString modelo = linhas[primeiro];
+    for (int i = quantas; i >= 1; --i) {
+        QString item = WithColumn(modelo, 3, QString::number(i + 2));
+        if (outrosLotes)
+            item = WithColumn(WithColumn(WithColumn(item, 1, QString::number(i + 2)), 3, QStringLiteral("1")), 9,
+                              QStringLiteral("0,00"));
+        linhas.insert(primeiro + (outrosLotes ? 3 : 2), item);
+    }
     return linhas;
 }
 
@@ -114,7 +138,7 @@ protected:
 
     void Carregar(const QStringList& linhas = LinhasPrecificadas())
     {
-        frm().edtArquivo->setText(files.Write(QStringLiteral("proposta.ovl"), linhas));
+        frm().AbrirArquivo(files.Write(QStringLiteral("proposta.ovl"), linhas));
         ASSERT_EQ(EstadoAtual(), kCarregado);
     }
 
@@ -199,7 +223,7 @@ TEST_F(TfrmPropostaTest, LoadsTheFileTypedInThePathBoxAndShowsItsHeader)
 
     QStringList compraDireta = LinhasPrecificadas();
     compraDireta[1] = QStringLiteral("000001|PREFEITURA MUNICIPAL DE EXEMPLO|000045|2019|99|0|2|1|0|1|1|");
-    frm().edtArquivo->setText(files.Write(QStringLiteral("direta.ovl"), compraDireta));
+    frm().AbrirArquivo(files.Write(QStringLiteral("direta.ovl"), compraDireta));
     EXPECT_EQ(frm().lblNumeroLicitacao->text(), QStringLiteral("Número"));
     EXPECT_EQ(frm().edtModalidade->text(), QStringLiteral("Compra direta"));
 }
@@ -228,12 +252,12 @@ TEST_F(TfrmPropostaTest, AMissingCommandLineFileIsReportedOnceAndLeavesTheFirstS
 TEST_F(TfrmPropostaTest, AFailedLoadShowsItsMessageAndLeavesPanelAndLegend)
 {
     script.Expect(MessageKind::Informacao, kFalhaAbrir);
-    frm().edtArquivo->setText(files.Path(QStringLiteral("nao-existe.ovl")));
+    frm().AbrirArquivo(files.Path(QStringLiteral("nao-existe.ovl")));
     EXPECT_EQ(EstadoAtual(), kSemArquivo);
 
     Carregar();
     script.Expect(MessageKind::Informacao, kFalhaAbrir);
-    frm().edtArquivo->setText(files.Path(QStringLiteral("nao-existe.ovl")));
+    frm().AbrirArquivo(files.Path(QStringLiteral("nao-existe.ovl")));
     // Nothing is left to print or save once the tables are empty.
     EXPECT_EQ(EstadoAtual(), (Estado{113, true, false, false}));
     EXPECT_EQ(frm().grdLoteModel().rowCount(), 0);
@@ -252,6 +276,86 @@ TEST_F(TfrmPropostaTest, SaveButtonFollowsUnsavedChanges)
     frm().btnGravar->click();
     EXPECT_EQ(EstadoAtual(), kCarregado);
     EXPECT_TRUE(BidFiles::Read(path).contains("Marca Nova"));
+}
+
+struct ItemRecusadoCase {
+    const char* name;
+    int colunaArquivo;
+    int colunaGrade;
+    const char* mensagem;
+};
+
+// The item the save stops at is in another lot: once the box is closed the
+// user is in front of the empty cell.
+TEST_F(TfrmPropostaTest, ASaveRefusedForAnItemShowsThatItemAndItsEmptyCell)
+{
+    const ItemRecusadoCase cases[] = {
+        {"registro", 14, kColunaRegistro,
+         "Por favor, preencha o campo \"Registro Anvisa\", que é obrigatório para os itens destacados em amarelo."},
+        {"cnpj do fabricante", 16, kColunaCnpj,
+         "Por favor, preencha o campo \"CNPJ Fabricante\", que é obrigatório para os itens destacados em amarelo."},
+    };
+    MostrarAtiva();
+    for (const ItemRecusadoCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList linhas = LinhasPrecificadas();
+        QString& luva = linhas[linhas.indexOf(QStringLiteral("#BODY")) + 3];
+        luva = WithColumn(luva, c.colunaArquivo, QString());
+        Carregar(linhas);
+        AbrirProdutos();
+        ASSERT_TRUE(Digitar(1, kColunaMarca, QStringLiteral("Marca Nova")));
+        frm().pgProposta->setCurrentWidget(frm().tsLote);
+        QString texto;
+        CaixaReal caixa([&](QMessageBox& box) {
+            texto = box.text();
+            QTest::keyClick(&box, Qt::Key_Return);
+        });
+        frm().btnGravar->click();
+        EXPECT_TRUE(caixa.Esperar());
+        EXPECT_EQ(texto, QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(frm().pgProposta->currentWidget(), frm().tsProduto);
+        EXPECT_EQ(frm().proposta.mdLotes.FieldByName(QStringLiteral("CODLOTE")).AsInteger(), 2);
+        EXPECT_EQ(Texto(frm().proposta.mdProdutos, "NOMEPRODUTO"), QStringLiteral("LUVA DE PROCEDIMENTO"));
+        EXPECT_EQ(frm().grdProduto->currentIndex(), Celula(0, c.colunaGrade));
+        EXPECT_EQ(frm().focusWidget(), frm().grdProduto);
+        EXPECT_EQ(EstadoAtual(), kAlterado);
+    }
+}
+
+// Two thousand lots without prices: the box stays on the screen, its text
+// whole and scrolled, its OK button in reach; the save goes on.
+TEST_F(TfrmPropostaTest, TheWarningAboutManyLotsWithoutPriceFitsTheScreen)
+{
+    constexpr int kLotes = 2000;
+    Carregar(ComMaisItens(LinhasPrecificadas(), kLotes, true));
+    AbrirProdutos();
+    ASSERT_TRUE(Digitar(0, kColunaMarca, QStringLiteral("Marca Nova")));
+    QStringList lotes;
+    for (int lote = 3; lote < kLotes + 3; ++lote)
+        lotes << QString::number(lote);
+    const QString aviso = QStringLiteral("No(s) lote(s) ") + lotes.join(QStringLiteral(", "))
+                          + QStringLiteral(" está faltando informação de preço em algum item. Caso o lote não tenha a "
+                                           "cotação em todos os itens, o fornecedor ficará inabilitado a participar dos "
+                                           "lances neste lote.");
+    MostrarAtiva();
+    QStringList textos;
+    CaixasReais caixas([&](QMessageBox& box) {
+        textos << box.text();
+        if (box.text() == aviso) {
+            const QRect tela = box.screen()->availableGeometry();
+            EXPECT_TRUE(tela.contains(box.frameGeometry())) << box.frameGeometry().height();
+            const QAbstractButton* ok = box.button(QMessageBox::Ok);
+            EXPECT_TRUE(tela.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+            const QList<QLabel*> rotulos = box.findChildren<QLabel*>();
+            EXPECT_TRUE(std::any_of(rotulos.begin(), rotulos.end(),
+                                    [&](const QLabel* r) { return r->isVisible() && r->text() == aviso; }));
+        }
+        QTest::keyClick(&box, Qt::Key_Return);
+    });
+    frm().btnGravar->click();
+    EXPECT_EQ(textos, (QStringList{aviso, QStringLiteral("Proposta gravada em ") + frm().edtArquivo->text()
+                                              + QStringLiteral(" !!!")}));
+    EXPECT_EQ(EstadoAtual(), kCarregado);
 }
 
 TEST_F(TfrmPropostaTest, ExitAsksOnlyWithUnsavedChanges)
@@ -323,6 +427,125 @@ TEST_F(TfrmPropostaTest, CancellingTheOpenDialogChangesNothing)
     EXPECT_EQ(EstadoAtual(), kCarregado);
 }
 
+// Typing is no command: the proposal stays as it is while the path is
+// being typed, and Enter on the file already loaded reloads nothing.
+TEST_F(TfrmPropostaTest, TypingInThePathBoxKeepsTheProposal)
+{
+    MostrarAtiva();
+    Carregar();
+    AbrirProdutos();
+    ASSERT_TRUE(Digitar(0, kColunaPreco, QStringLiteral("1,10")));
+    const QString arquivo = frm().edtArquivo->text();
+    QLineEdit& caixa = *frm().edtArquivo;
+    caixa.setFocus();
+    QTest::keyClick(&caixa, Qt::Key_End);
+    QTest::keyClicks(&caixa, QStringLiteral("x"));
+    EXPECT_EQ(caixa.text(), arquivo + QStringLiteral("x"));
+    QTest::keyClick(&caixa, Qt::Key_Backspace);
+    QTest::keyClick(&caixa, Qt::Key_Return);
+    EXPECT_EQ(EstadoAtual(), kAlterado);
+    EXPECT_EQ(frm().grdProdutoModel().data(Celula(0, kColunaPreco)).toString(), QStringLiteral("1,10"));
+    EXPECT_EQ(frm().grdProdutoModel().rowCount(), 2);
+}
+
+struct CaminhoDigitadoCase {
+    const char* name;
+    bool alterado;
+    Qt::Key fim;  // Enter, or Tab leaving the box
+    int resposta;  // to the unsaved-changes question
+    bool abreOutro;
+};
+
+TEST_F(TfrmPropostaTest, ATypedPathIsOpenedOnEnterOrLeavingTheBoxAfterTheQuestion)
+{
+    const CaminhoDigitadoCase cases[] = {
+        {"sem alteracoes, Enter", false, Qt::Key_Return, 0, true},
+        {"sem alteracoes, Tab", false, Qt::Key_Tab, 0, true},
+        {"alterado, Enter, Sim", true, Qt::Key_Return, mrYes, true},
+        {"alterado, Tab, Nao", true, Qt::Key_Tab, mrNo, false},
+    };
+    MostrarAtiva();
+    const QString outro = files.Write(QStringLiteral("outro.ovl"), LinhasCompletas());
+    for (const CaminhoDigitadoCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Carregar();
+        const QString primeiro = frm().edtArquivo->text();
+        AbrirProdutos();
+        if (c.alterado) {
+            ASSERT_TRUE(Digitar(0, kColunaMarca, QStringLiteral("Marca Nova")));
+        }
+        QLineEdit& caixa = *frm().edtArquivo;
+        caixa.setFocus();
+        caixa.selectAll();
+        QTest::keyClicks(&caixa, outro);
+        if (c.alterado)
+            script.Expect(MessageKind::Confirmacao, kPerguntaOutroArquivo, c.resposta);
+        QTest::keyClick(&caixa, c.fim);
+        EXPECT_EQ(caixa.text(), c.abreOutro ? outro : primeiro);
+        EXPECT_EQ(EstadoAtual(), c.abreOutro ? kCarregado : kAlterado);
+        EXPECT_EQ(frm().pgProposta->currentWidget(), c.abreOutro ? frm().tsLote : frm().tsProduto);
+        if (c.alterado && !c.abreOutro) {
+            EXPECT_EQ(Texto(frm().proposta.mdProdutos, "MARCA"), QStringLiteral("Marca Nova"));
+        }
+    }
+}
+
+TEST_F(TfrmPropostaTest, ATypedPathThatCannotBeOpenedIsReportedOnce)
+{
+    MostrarAtiva();
+    Carregar();
+    QLineEdit& caixa = *frm().edtArquivo;
+    caixa.setFocus();
+    caixa.selectAll();
+    const QString inexistente = files.Path(QStringLiteral("nao-existe.ovl"));
+    QTest::keyClicks(&caixa, inexistente);
+    script.Expect(MessageKind::Informacao, kFalhaAbrir);
+    QTest::keyClick(&caixa, Qt::Key_Return);
+    QApplication::setActiveWindow(&frm());
+    caixa.setFocus();
+    QTest::keyClick(&caixa, Qt::Key_Tab);
+    EXPECT_EQ(caixa.text(), inexistente) << "left for the user to correct";
+    EXPECT_EQ(EstadoAtual(), (Estado{113, true, false, false}));
+}
+
+// The question as the user meets it: a real box takes the focus from the
+// path box, which asks nothing more, and "No" puts the path back.
+TEST_F(TfrmPropostaTest, ATypedPathIsAskedForInARealBoxAndNoKeepsTheProposal)
+{
+    MostrarAtiva();
+    Carregar();
+    const QString primeiro = frm().edtArquivo->text();
+    AbrirProdutos();
+    ASSERT_TRUE(Digitar(0, kColunaMarca, QStringLiteral("Marca Nova")));
+    QLineEdit& caixa = *frm().edtArquivo;
+    caixa.setFocus();
+    caixa.selectAll();
+    QTest::keyClicks(&caixa, files.Write(QStringLiteral("outro.ovl"), LinhasCompletas()));
+    QString pergunta;
+    CaixaReal real([&](QMessageBox& box) {
+        pergunta = box.text();
+        QTest::keyClick(&box, Qt::Key_Escape);
+    });
+    QTest::keyClick(&caixa, Qt::Key_Tab);
+    EXPECT_TRUE(real.Esperar());
+    EXPECT_EQ(pergunta, kPerguntaOutroArquivo);
+    EXPECT_EQ(caixa.text(), primeiro);
+    EXPECT_EQ(EstadoAtual(), kAlterado);
+    EXPECT_EQ(Texto(frm().proposta.mdProdutos, "MARCA"), QStringLiteral("Marca Nova"));
+}
+
+TEST_F(TfrmPropostaTest, CtrlOOpensTheFileDialog)
+{
+    MostrarAtiva();
+    bool aberto = false;
+    QuandoModalAbrir([&](QWidget& modal) {
+        aberto = &modal == frm().odArquivo;
+        modal.close();
+    });
+    QTest::keyClick(&frm(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(aberto);
+}
+
 struct PrecoCase {
     const char* name;
     const char* digitado;
@@ -388,7 +611,7 @@ TEST_F(TfrmPropostaTest, APriceRefusedInARealBoxLeavesTheRowAsItWas)
         QStringList linhas = LinhasPrecificadas();
         QString& header = linhas[linhas.indexOf(QStringLiteral("#HEADER")) + 1];
         header = WithColumn(header, 9, QLatin1String(c.permiteUltrapassar ? "1" : "0"));
-        frm().edtArquivo->setText(files.Write(QString::fromLatin1(c.name) + QStringLiteral(".ovl"), linhas));
+        frm().AbrirArquivo(files.Write(QString::fromLatin1(c.name) + QStringLiteral(".ovl"), linhas));
         ASSERT_EQ(EstadoAtual(), kCarregado);
         AbrirProdutos();
         const QString totalAntes = frm().sbTotalizadorPanels[2]->text();
@@ -463,7 +686,7 @@ TEST_F(TfrmPropostaTest, ItemsGridShowsNumbersWholeTextsCutAtTheEndAndHeadersTha
     QTableView& grade = *frm().grdProduto;
     EXPECT_FALSE(grade.wordWrap());
     EXPECT_EQ(grade.textElideMode(), Qt::ElideRight);
-    EXPECT_GE(grade.columnWidth(1), 130) << "the name keeps its minimum width";
+    EXPECT_GE(grade.columnWidth(1), 80) << "the name keeps its minimum width";
 
     const int linha = 0;
     ASSERT_EQ(frm().grdProdutoModel().data(Celula(linha, kColunaItem)).toString(), QStringLiteral("001"));
@@ -739,6 +962,186 @@ TEST_F(TfrmPropostaTest, StatusPanelsShareTheBarEqually)
         ASSERT_EQ(frm().StatusBar->width(), c.largura);
         for (const QLabel* painel : frm().StatusBarPanels)
             EXPECT_EQ(painel->width(), c.painel);
+    }
+}
+
+// Nothing is typed in the lots: Tab goes on to the buttons, Shift+Tab back
+// to the pages' tabs.
+TEST_F(TfrmPropostaTest, TabAndShiftTabLeaveTheLotsGrid)
+{
+    MostrarAtiva();
+    Carregar();
+    QTableView& grade = *frm().grdLote;
+    grade.setFocus();
+    QTest::keyClick(&grade, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), frm().btnFornecedor);
+    grade.setFocus();
+    QTest::keyClick(&grade, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), frm().pgProposta->tabBar());
+}
+
+// Tab goes through the cells the user types in, row after row; Shift+Tab
+// back; past the last one the grid is left.
+TEST_F(TfrmPropostaTest, TabWalksTheEditableItemCellsOnly)
+{
+    MostrarAtiva();
+    Carregar();
+    AbrirProdutos();
+    QTableView& grade = *frm().grdProduto;
+    grade.setFocus();
+    grade.setCurrentIndex(Celula(0, kColunaItem));
+    const std::pair<int, int> adiante[] = {{0, kColunaMarca}, {0, kColunaModelo}, {0, kColunaPreco},
+                                           {0, kColunaRegistro}, {0, kColunaCnpj}, {1, kColunaMarca}};
+    for (const auto& [linha, coluna] : adiante) {
+        QTest::keyClick(&grade, Qt::Key_Tab);
+        EXPECT_EQ(grade.currentIndex(), Celula(linha, coluna));
+    }
+    QTest::keyClick(&grade, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(grade.currentIndex(), Celula(0, kColunaCnpj));
+
+    // An open editor goes on to the next editable cell, editing it.
+    grade.setCurrentIndex(Celula(0, kColunaPreco));
+    grade.edit(Celula(0, kColunaPreco));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(grade.currentIndex(), Celula(0, kColunaRegistro));
+
+    grade.setFocus();
+    grade.setCurrentIndex(Celula(1, kColunaCnpj));
+    QTest::keyClick(&grade, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), &grade);
+    EXPECT_EQ(frm().grdProdutoModel().rowCount(), 2);
+}
+
+struct CtrlTabCase {
+    const char* name;
+    bool editando;
+    Qt::KeyboardModifiers modificadores;
+    bool adiante;
+};
+
+TEST_F(TfrmPropostaTest, CtrlTabLeavesTheItemsGridKeepingWhatWasTyped)
+{
+    const CtrlTabCase cases[] = {
+        {"Ctrl+Tab", false, Qt::ControlModifier, true},
+        {"Ctrl+Shift+Tab", false, Qt::ControlModifier | Qt::ShiftModifier, false},
+        {"Ctrl+Tab editando", true, Qt::ControlModifier, true},
+    };
+    MostrarAtiva();
+    Carregar();
+    AbrirProdutos();
+    QTableView& grade = *frm().grdProduto;
+    for (const CtrlTabCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        grade.setFocus();
+        grade.setCurrentIndex(Celula(0, kColunaMarca));
+        QWidget* alvo = &grade;
+        if (c.editando) {
+            grade.edit(Celula(0, kColunaMarca));
+            alvo = QApplication::focusWidget();
+            ASSERT_NE(alvo, &grade);
+            QTest::keyClick(alvo, Qt::Key_End);
+            QTest::keyClicks(alvo, QStringLiteral(" Nova"));
+        }
+        QTest::keyClick(alvo, Qt::Key_Tab, c.modificadores);
+        QWidget* foco = QApplication::focusWidget();
+        EXPECT_FALSE(foco == &grade || grade.isAncestorOf(foco));
+        EXPECT_EQ(foco, c.adiante ? static_cast<QWidget*>(frm().btnFornecedor)
+                                  : static_cast<QWidget*>(frm().pgProposta->tabBar()));
+        if (c.editando) {
+            EXPECT_EQ(Texto(frm().proposta.mdProdutos, "MARCA"), QStringLiteral("Marca A Nova"));
+            EXPECT_EQ(frm().proposta.mdProdutos.State(), TDataSetState::dsBrowse) << "leaving the grid posts it";
+        }
+    }
+}
+
+// Many items: at the window's first size the name gives up width so that
+// the item total is in sight, without scrolling sideways.
+TEST_F(TfrmPropostaTest, TheItemTotalIsInSightWithManyItems)
+{
+    Carregar(ComMaisItens(LinhasPrecificadas(), 20000));
+    MostrarAtiva();
+    AbrirProdutos();
+    QCoreApplication::processEvents();
+    QTableView& grade = *frm().grdProduto;
+    ASSERT_EQ(frm().size(), QSize(984, 562));
+    ASSERT_TRUE(grade.verticalScrollBar()->isVisible());
+    EXPECT_LE(grade.columnViewportPosition(kColunaTotal) + grade.columnWidth(kColunaTotal), grade.viewport()->width());
+    EXPECT_EQ(grade.horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(grade.columnWidth(kColunaTotal), 90);
+}
+
+class TfrmPropostaDisposicaoTest : public TfrmPropostaTest {
+protected:
+    // Closed as the user closes it, then made again as at the next start.
+    void FecharEAbrirDeNovo()
+    {
+        EXPECT_TRUE(frm().close());
+        Criar(QString());
+        MostrarAtiva();
+    }
+};
+
+TEST_F(TfrmPropostaDisposicaoTest, PlaceSizeAndColumnsAreRememberedBetweenRuns)
+{
+    MostrarAtiva();
+    const QRect tela = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect geometria(tela.topLeft() + QPoint(20, 30), frm().minimumSizeHint() + QSize(10, 10));
+    frm().setGeometry(geometria);
+    frm().grdLote->setColumnWidth(0, 150);
+    frm().grdProduto->setColumnWidth(kColunaMarca, 140);
+    frm().grdProduto->setColumnWidth(kColunaPreco, 120);
+    FecharEAbrirDeNovo();
+    EXPECT_EQ(frm().geometry(), geometria);
+    EXPECT_EQ(frm().grdLote->columnWidth(0), 150);
+    EXPECT_EQ(frm().grdProduto->columnWidth(kColunaPreco), 120);
+    // Narrowed while the window has no room for it, it is wider with room.
+    EXPECT_EQ(LargurasDasColunas(*frm().grdProduto)[kColunaMarca], 140);
+    Carregar();
+    AbrirProdutos();
+    frm().resize(1600, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frm().grdProduto->columnWidth(kColunaMarca), 140);
+
+    // Maximised, it comes back maximised, and its size before it as well.
+    const QRect normal(tela.topLeft() + QPoint(40, 50), frm().minimumSizeHint() + QSize(10, 10));
+    frm().setGeometry(normal);
+    frm().showMaximized();
+    QCoreApplication::processEvents();
+    FecharEAbrirDeNovo();
+    EXPECT_TRUE(frm().isMaximized());
+    frm().showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frm().geometry(), normal);
+}
+
+struct DisposicaoRuimCase {
+    const char* name;
+    const char* chave;
+    QVariant valor;
+};
+
+TEST_F(TfrmPropostaDisposicaoTest, AMissingCorruptOrOffScreenSettingGivesTheFirstLayout)
+{
+    const DisposicaoRuimCase cases[] = {
+        {"nada guardado", nullptr, QVariant()},
+        {"geometria ilegivel", "frmProposta/geometria", QStringLiteral("@Rect(ab cd)")},
+        {"fora de toda tela", "frmProposta/geometria", QRect(-5000, -5000, 700, 500)},
+        {"larguras ilegiveis", "frmProposta/grdLote", QStringLiteral("125,x,125")},
+        {"larguras a mais", "frmProposta/grdLote", QStringLiteral("125,712,125,40")},
+        {"largura impossivel", "frmProposta/grdLote", QStringLiteral("-3,712,125")},
+        {"maximizada ilegivel", "frmProposta/maximizada", QStringLiteral("talvez")},
+    };
+    const int larguraPrimeira = frm().grdLote->columnWidth(0);
+    const QRect primeira = frm().geometry();
+    for (const DisposicaoRuimCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSettings().clear();
+        if (c.chave)
+            QSettings().setValue(QString::fromLatin1(c.chave), c.valor);
+        Criar(QString());
+        EXPECT_EQ(frm().geometry(), primeira);
+        EXPECT_FALSE(frm().isMaximized());
+        EXPECT_EQ(frm().grdLote->columnWidth(0), larguraPrimeira);
     }
 }
 

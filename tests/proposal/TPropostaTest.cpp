@@ -191,6 +191,18 @@ TEST_F(TPropostaTest, SaveChecksStopInOrderWithTheirMessages)
         script.Expect(MessageKind::Informacao, c.message);
         EXPECT_FALSE(document.Gravar(path));
         EXPECT_EQ(BidFiles::Read(path), before);
+        // Where the refusal is, for a window to show it.
+        const std::optional<TItemRecusado>& item = document.ItemRecusado();
+        const bool doItem = c.message.startsWith(QStringLiteral("Por favor"));
+        ASSERT_EQ(item.has_value(), doItem);
+        if (doItem) {
+            EXPECT_EQ(item->lote, 2);
+            EXPECT_EQ(item->campo, c.message.contains(QStringLiteral("Anvisa")) ? QStringLiteral("REGISTROANVISA")
+                                                                                 : QStringLiteral("CNPJFABRICANTE"));
+            const TProdutosSemFiltro todos(document);
+            document.mdProdutos.GotoBookmark(item->linha);
+            EXPECT_EQ(Texto(document.mdProdutos, "NOMEPRODUTO"), QStringLiteral("LUVA DE PROCEDIMENTO"));
+        }
     }
 }
 
