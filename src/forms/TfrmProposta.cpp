@@ -224,7 +224,7 @@ void TfrmProposta::CriarTopo()
     connect(edtArquivoBotao, &QAction::triggered, this, &TfrmProposta::edtArquivoPropertiesButtonClick);
     connect(edtArquivo, &QLineEdit::editingFinished, this, &TfrmProposta::edtArquivoExit);
     // The spreadsheet commands sit in the free end of the label's line.
-    comandosPlanilha = new TComandosPlanilha(proposta, [this] { return arquivoCarregado_; }, this);
+    comandosPlanilha = new TComandosPlanilha(proposta, [this] { return proposta.Arquivo(); }, this);
     comandosPlanilha->btnPlanilha->setFixedHeight(lblArquivo->sizeHint().height());
     auto* linhaArquivo = new QHBoxLayout;
     linhaArquivo->addWidget(lblArquivo);
@@ -470,13 +470,13 @@ void TfrmProposta::AbrirArquivo(const QString& arquivo)
 void TfrmProposta::edtArquivoExit()
 {
     // The question's box takes the focus from the box while it asks.
-    if (trocandoArquivo_ || edtArquivo->text() == arquivoCarregado_)
+    if (trocandoArquivo_ || edtArquivo->text() == proposta.Arquivo())
         return;
     const QScopedValueRollback trocando(trocandoArquivo_, true);
     // An emptied box names no file to open.
     if (edtArquivo->text().trimmed().isEmpty()
         || (btnGravar->isEnabled() && !MsgConfirmacao(kPerguntaOutroArquivo))) {
-        edtArquivo->setText(arquivoCarregado_);
+        edtArquivo->setText(proposta.Arquivo());
         return;
     }
     edtArquivoPropertiesChange();
@@ -485,7 +485,6 @@ void TfrmProposta::edtArquivoExit()
 void TfrmProposta::edtArquivoPropertiesChange()
 {
     const bool carregou = proposta.LerArquivoProposta(edtArquivo->text());
-    arquivoCarregado_ = carregou ? edtArquivo->text() : QString();
     // A failed load leaves nothing of a proposal behind: nothing to print
     // and no supplier to fill in.
     btnImprimir->setEnabled(proposta.Carregada());
@@ -508,7 +507,7 @@ void TfrmProposta::btnFornecedorClick()
 void TfrmProposta::btnGravarClick()
 {
     // The file loaded, whatever is being typed in the box.
-    if (proposta.Gravar(arquivoCarregado_))
+    if (proposta.Gravar(proposta.Arquivo()))
         return;
     if (const std::optional<TItemRecusado>& item = proposta.ItemRecusado())
         IrParaItem(item->lote, item->linha, item->campo);

@@ -114,9 +114,6 @@ private:
     void IrParaItem(int lote, const TBookmark& linha, const QString& campo);
 
     QString arquivoInicial_;
-    // The file the proposal came from; empty when none is loaded. The box
-    // may show a path being typed.
-    QString arquivoCarregado_;
     bool trocandoArquivo_ = false;
     std::unique_ptr<TDisposicaoJanela> disposicao_;
     // Declared after the document, so they let go of its data source first.
