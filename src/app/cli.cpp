@@ -4,6 +4,7 @@
 #include "Conversions.h"
 #include "FormatarCpfCnpj.h"
 #include "Messages.h"
+#include "MesmoArquivo.h"
 #include "Errors.h"
 #include "PropostaJson.h"
 #include "TExportacaoPlanilha.h"
@@ -182,6 +183,20 @@ void ImprimirErro(const Exception& erro)
     std::fputs((erro.Message() + u'\n').toUtf8().constData(), stderr);
 }
 
+// An output that is the input would be overwritten by what is made of it:
+// refused before anything is read or written.
+bool SaidaEhEntrada(const QString& entrada, const QString& saida)
+{
+    if (!MesmoArquivo(entrada, saida))
+        return false;
+    std::fputs(QStringLiteral("O arquivo de saída %1 é o próprio arquivo %2: escolha outro nome.\n")
+                   .arg(saida, entrada)
+                   .toUtf8()
+                   .constData(),
+               stderr);
+    return true;
+}
+
 // What exportar and relatorio write: the format given, or the one of the
 // output's extension.
 struct Saida {
@@ -355,6 +370,8 @@ int Planilha(QStringList argumentos)
     const bool exportar = acao == QLatin1String("exportar");
     if (!argumentos.isEmpty() || (!exportar && acao != QLatin1String("importar")) || (exportar && (gravar || aceitar)))
         return Uso();
+    if (SaidaEhEntrada(arquivo, outro))
+        return kErro;
     static TProposta* const documento = new TProposta;
     if (!documento->LerArquivoProposta(arquivo))
         return kErro;
@@ -393,6 +410,8 @@ int main(int argc, char* argv[])
     if (comando == QLatin1String("exportar") || comando == QLatin1String("relatorio")) {
         if (!LerSaida(argumentos, comando == QLatin1String("exportar"), exportacao))
             return Uso();
+        if (SaidaEhEntrada(arquivo, exportacao.arquivo))
+            return kErro;
         if (comando == QLatin1String("relatorio"))
             return ExportarRelatorioSalvo(arquivo, exportacao);
     } else if (imprime) {

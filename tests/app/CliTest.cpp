@@ -462,6 +462,34 @@ TEST(ProposalCli, SpreadsheetImportPrintsTheSummaryAndSavesOnlyWhenNoRowIsRefuse
 
 namespace {
 
+TEST(ProposalCli, AnOutputThatIsTheInputIsRefusedAndTheInputKept)
+{
+    BidFiles files;
+    const QString path = files.WriteBytes(QStringLiteral("licitacao.ovl"), BidFiles::Read(kExemplo));
+    const QByteArray before = BidFiles::Read(path);
+    const QString link = files.Path(QStringLiteral("atalho.pdf"));
+    ASSERT_TRUE(QFile::link(path, link));
+    const QString hardLink = files.Path(QStringLiteral("outro-nome.csv"));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(hardLink).constData()), 0);
+    QDir(files.Path(QString())).mkdir(QStringLiteral("sub"));
+    const QString roundabout = files.Path(QStringLiteral("sub/../licitacao.ovl"));
+    const QStringList cases[] = {
+        {QStringLiteral("exportar"), path, path, QStringLiteral("--formato"), QStringLiteral("pdf")},
+        {QStringLiteral("exportar"), path, link},
+        {QStringLiteral("exportar"), path, hardLink},
+        {QStringLiteral("exportar"), path, roundabout, QStringLiteral("--formato"), QStringLiteral("txt")},
+        {QStringLiteral("relatorio"), path, path, QStringLiteral("--formato"), QStringLiteral("csv")},
+        {QStringLiteral("planilha"), QStringLiteral("exportar"), path, hardLink},
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const CliRun run = Cli(arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("é o próprio arquivo"))) << run.err.toStdString();
+        EXPECT_EQ(BidFiles::Read(path), before);
+    }
+}
+
 TEST(ProposalCli, PrintingWithoutSuchAPrinterSaysSoAndExitsWithOne)
 {
     BidFiles files;
