@@ -72,10 +72,12 @@ protected:
     TProposta proposta;
 };
 
+// The text printed at this place; nullptr when nothing prints there.
 const TItemPagina* ItemEm(const TPagina& pagina, float x, float y)
 {
     for (const TItemPagina& item : pagina.itens)
-        if (item.tipo == TItemPagina::Tipo::Texto && std::abs(item.x - x) < 0.05F && std::abs(item.y - y) < 0.05F)
+        if (item.tipo == TItemPagina::Tipo::Texto && !SemDesenho(item) && std::abs(item.x - x) < 0.05F
+            && std::abs(item.y - y) < 0.05F)
             return &item;
     return nullptr;
 }
@@ -476,7 +478,8 @@ TEST_F(TrelProposTest, ProductAndUnitWrapInTheirColumnsAndGrowTheRowWhileOtherTe
     const TPagina pagina = Produzir().at(0);
 
     EXPECT_EQ(TextosDaColuna(pagina, 11.9F), (QStringList{nome, QStringLiteral("PRODUTO 2 DO LOTE 001")}));
-    EXPECT_EQ(TextosDaColuna(pagina, 122.2F), (QStringList{QStringLiteral("Unid."), QStringLiteral("RESMA"), QStringLiteral("UN")}));
+    EXPECT_EQ(TextosDaColuna(pagina, 122.2F),
+              (QStringList{QStringLiteral("Unid."), QStringLiteral("RESMA"), QStringLiteral("UN")}));
     // Two lines of 7 pt where the row holds 3.4 mm: the next row moves down.
     const TItemPagina* primeiro = ItemComTexto(pagina, QStringLiteral("1,11"));
     const TItemPagina* segundo = ItemComTexto(pagina, QStringLiteral("3,33"));
@@ -505,7 +508,8 @@ TEST_F(TrelProposTest, AnItemsDescriptionNeverStartsAPageWithoutItsItem)
         const std::vector<TPagina> paginas = Produzir();
 
         for (const TPagina& pagina : paginas)
-            EXPECT_EQ(Contar(pagina, QStringLiteral("ITEM COM DESCRIÇÃO")), Contar(pagina, QStringLiteral("SUA DESCRIÇÃO")))
+            EXPECT_EQ(Contar(pagina, QStringLiteral("ITEM COM DESCRIÇÃO")),
+                      Contar(pagina, QStringLiteral("SUA DESCRIÇÃO")))
                 << antes << " items before it, page " << pagina.numero;
     }
 }

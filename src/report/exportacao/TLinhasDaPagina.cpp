@@ -8,35 +8,34 @@ namespace {
 
 constexpr float kMesmaLinha = 0.5F;
 
-// Sorts the texts into lines, each left to right; every line is handed to
-// the caller's function as the positions of its texts.
-template <class Linha>
-void Agrupar(const std::vector<const TItemPagina*>& textos, Linha&& linha)
+template <class Texto>
+struct TLinha {
+    float y = 0;  // of its topmost text
+    std::vector<Texto> textos;
+};
+
+// Sorts the texts into lines, top to bottom, each left to right; Item
+// gives the page item a text stands for.
+template <class Texto, class Item>
+std::vector<TLinha<Texto>> Agrupar(std::vector<Texto> textos, Item&& item)
 {
-    std::vector<std::size_t> ordem(textos.size());
-    for (std::size_t i = 0; i < ordem.size(); ++i)
-        ordem[i] = i;
-    std::stable_sort(ordem.begin(), ordem.end(),
-                     [&](std::size_t a, std::size_t b) { return textos[a]->y < textos[b]->y; });
-    std::vector<std::size_t> atual;
-    const auto concluir = [&] {
-        if (atual.empty())
-            return;
-        std::stable_sort(atual.begin(), atual.end(),
-                         [&](std::size_t a, std::size_t b) { return textos[a]->x < textos[b]->x; });
-        linha(textos[atual.front()]->y, atual);
-        atual.clear();
-    };
+    std::stable_sort(textos.begin(), textos.end(),
+                     [&](const Texto& a, const Texto& b) { return item(a).y < item(b).y; });
+    std::vector<TLinha<Texto>> linhas;
     float anterior = 0;
-    for (const std::size_t i : ordem) {
+    for (Texto& texto : textos) {
         // Each text is measured against the one above it, so a line whose
         // texts spread a little is not split.
-        if (!atual.empty() && textos[i]->y - anterior >= kMesmaLinha)
-            concluir();
-        atual.push_back(i);
-        anterior = textos[i]->y;
+        const float y = item(texto).y;
+        if (linhas.empty() || y - anterior >= kMesmaLinha)
+            linhas.push_back({y, {}});
+        linhas.back().textos.push_back(std::move(texto));
+        anterior = y;
     }
-    concluir();
+    for (TLinha<Texto>& linha : linhas)
+        std::stable_sort(linha.textos.begin(), linha.textos.end(),
+                         [&](const Texto& a, const Texto& b) { return item(a).x < item(b).x; });
+    return linhas;
 }
 
 } // namespace
@@ -48,43 +47,35 @@ std::vector<TLinhaDaPagina> LinhasDaPagina(const TPagina& pagina)
         if (item.tipo == TItemPagina::Tipo::Texto && !TrimBrancos(item.texto).isEmpty())
             textos.push_back(&item);
     std::vector<TLinhaDaPagina> linhas;
-    Agrupar(textos, [&](float y, const std::vector<std::size_t>& posicoes) {
-        TLinhaDaPagina& linha = linhas.emplace_back();
-        linha.y = y;
-        for (const std::size_t i : posicoes)
-            linha.textos.push_back(textos[i]);
-    });
+    const auto item = [](const TItemPagina* texto) -> const TItemPagina& { return *texto; };
+    for (auto& linha : Agrupar(std::move(textos), item))
+        linhas.push_back({linha.y, std::move(linha.textos)});
     return linhas;
 }
 
 std::vector<TRegistroDaPagina> RegistrosDaPagina(const TPagina& pagina)
 {
-    std::vector<const TItemPagina*> textos;
-    std::vector<QString> valores;
+    std::vector<TValorDaLinha> valores;
     for (const TItemPagina& item : pagina.itens) {
         if (item.tipo != TItemPagina::Tipo::Texto)
             continue;
         // A wrapped text's next line follows its line before in the page.
-        if (item.continuacao != TContinuacao::Nenhuma && !textos.empty()) {
+        if (item.continuacao != TContinuacao::Nenhuma && !valores.empty()) {
+            QString& valor = valores.back().texto;
             if (item.continuacao == TContinuacao::Espaco)
-                valores.back() += u' ';
-            valores.back() += item.texto;
+                valor += u' ';
+            valor += item.texto;
             continue;
         }
-        textos.push_back(&item);
-        valores.push_back(item.texto);
+        valores.push_back({&item, item.texto});
     }
     std::vector<TRegistroDaPagina> registros;
-    Agrupar(textos, [&](float y, const std::vector<std::size_t>& posicoes) {
-        const bool algumTexto = std::any_of(posicoes.begin(), posicoes.end(), [&](std::size_t i) {
-            return !TrimBrancos(valores[i]).isEmpty();
-        });
-        if (!algumTexto)
-            return;
-        TRegistroDaPagina& registro = registros.emplace_back();
-        registro.y = y;
-        for (const std::size_t i : posicoes)
-            registro.valores.push_back({textos[i], valores[i]});
-    });
+    const auto item = [](const TValorDaLinha& valor) -> const TItemPagina& { return *valor.item; };
+    for (auto& linha : Agrupar(std::move(valores), item)) {
+        const auto temTexto = [](const TValorDaLinha& valor) { return !TrimBrancos(valor.texto).isEmpty(); };
+        const bool algumTexto = std::any_of(linha.textos.begin(), linha.textos.end(), temTexto);
+        if (algumTexto)
+            registros.push_back({linha.y, std::move(linha.textos)});
+    }
     return registros;
 }

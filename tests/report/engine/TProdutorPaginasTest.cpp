@@ -292,7 +292,8 @@ TEST_F(RelatorioPequeno, StretchingFieldsWrapInTheirColumnsAndTheTallestGrowsThe
         return std::pair{textos, continuacoes};
     };
     using C = TContinuacao;
-    EXPECT_EQ(linhas(20), std::pair(QStringList{"aaaa aaaa", "aaaa", "curto"}, std::vector{C::Nenhuma, C::Espaco, C::Nenhuma}));
+    EXPECT_EQ(linhas(20),
+              std::pair(QStringList{"aaaa aaaa", "aaaa", "curto"}, std::vector{C::Nenhuma, C::Espaco, C::Nenhuma}));
     EXPECT_EQ(linhas(60), std::pair(QStringList{"aaaa", "aaaa", "aaaa", "curto"},
                                     std::vector{C::Nenhuma, C::Espaco, C::Espaco, C::Nenhuma}));
     // Three lines where the design holds 4 mm: the row grows by the rest.
@@ -344,8 +345,9 @@ TEST_P(ItemComFilha, AnItemAndTheChildItKeepsMoveToTheNextPageTogetherUnlessTall
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ItemComFilha,
-                         testing::Values(CasoJuntos{"the break falls between them", 1, 2},
-                                         CasoJuntos{"together taller than a page", 60, 1}));
+                         testing::Values(CasoJuntos{"TheBreakFallsBetweenThem", 1, 2},
+                                         CasoJuntos{"TogetherTallerThanAPage", 60, 1}),
+                         [](const testing::TestParamInfo<CasoJuntos>& caso) { return std::string(caso.param.caso); });
 
 TEST_F(RelatorioPequeno, TheRunHandsPagesOverOneAtATimeCanBeCancelledAndLeavesTheCurrentRow)
 {

@@ -187,7 +187,8 @@ QStringList LinhasComCamposVazios()
     QStringList linhas = LinhasCompletas();
     const qsizetype lapis = linhas.indexOf(
         QStringLiteral("001|MATERIAL DE EXPEDIENTE|2|10.2.36|LÁPIS PRETO Nº 2|1000,00|UN||0,00|0,45|||||0||0|"));
-    linhas[lapis] = QStringLiteral("001|MATERIAL DE EXPEDIENTE|2|10.2.36|LÁPIS PRETO Nº 2|800,00|||0,40|0,45|||||0||0|");
+    linhas[lapis] =
+        QStringLiteral("001|MATERIAL DE EXPEDIENTE|2|10.2.36|LÁPIS PRETO Nº 2|800,00|||0,40|0,45|||||0||0|");
     linhas.insert(lapis + 1, QStringLiteral("001|MATERIAL DE EXPEDIENTE|3|10.2.37|%1|10,00|RESMA|Marca C|20,00|25,00|||"
                                             "Modelo 3||0||0|")
                                  .arg(kNomeLongo));
