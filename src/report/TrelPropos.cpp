@@ -67,7 +67,8 @@ const Posicao kCabecalho[] = {
 };
 
 // A column of the items: its caption in the lot header, its value in the
-// item row, with one alignment.
+// item row, with one alignment. The product and its unit wrap and grow the
+// row, since a cut one would state another product.
 struct Coluna {
     const char* titulo;
     float esquerdaTitulo;
@@ -76,13 +77,14 @@ struct Coluna {
     float esquerdaValor;
     float larguraValor;
     A alinhamento;
+    bool estica = false;
 };
 
 const Coluna kColunas[] = {
     {"Nº Item", 0.3F, 10.1F, "ITEM", 0.3F, 8.5F, A::Direita},
-    {"Descrição do Produto / Serviço", 11.6F, 92.6F, "NOMEPRODUTO", 11.9F, 92.6F, A::Esquerda},
+    {"Descrição do Produto / Serviço", 11.6F, 92.6F, "NOMEPRODUTO", 11.9F, 92.6F, A::Esquerda, true},
     {"Qtde.", 105.8F, 11.6F, "QTDE", 105.8F, 11.6F, A::Direita},
-    {"Unid.", 122.2F, 7.4F, "UNIDADE", 122.2F, 7.1F, A::Esquerda},
+    {"Unid.", 122.2F, 7.4F, "UNIDADE", 122.2F, 7.1F, A::Esquerda, true},
     {"Preço Máximo", 133.3F, 22.2F, "PRECOMAXIMO", 133.3F, 22.2F, A::Direita},
     {"Marca", 157.2F, 38.4F, "MARCA", 157.2F, 38.4F, A::Esquerda},
     {"Modelo", 197.1F, 29.4F, "MODELO", 197.1F, 29.1F, A::Esquerda},
@@ -214,8 +216,11 @@ void TrelPropos::DefinirLote()
                                                   produto(coluna.campo)),
                                     coluna.alinhamento, 7, false);
         valor.altura = 3.4F;
+        valor.estica = coluna.estica;
     }
     detalhe.AntesDeImprimir = [this] { return qrbDetalheLoteBeforePrint(); };
+    // An item's description never starts a page without its item.
+    detalhe.manterComFilhas = true;
 
     cbDescricao = &QuickRep1.AdicionarFilha(detalhe, QStringLiteral("cbDescricao"), 4.2F);
     qrmDescricao = &Formatar(cbDescricao->Adicionar(TElemento::Tipo::Memo, 0.0F, 11.9F, 107.4F), A::Esquerda, 7, false);

@@ -30,12 +30,13 @@ inline TItemPagina ItemGrafico(TItemPagina::Tipo tipo, float x, float y, float l
 
 // Reading produced pages in tests.
 
-// The text items of a page, in the order they were laid out.
+// The text items of a page a reader sees, in the order they were laid
+// out: empty ones that only keep their element's place are left out.
 inline QStringList Textos(const TPagina& pagina)
 {
     QStringList textos;
     for (const TItemPagina& item : pagina.itens)
-        if (item.tipo == TItemPagina::Tipo::Texto)
+        if (item.tipo == TItemPagina::Tipo::Texto && !SemDesenho(item))
             textos.append(item.texto);
     return textos;
 }

@@ -72,10 +72,12 @@ protected:
     TProposta proposta;
 };
 
+// The text printed at this place; nullptr when nothing prints there.
 const TItemPagina* ItemEm(const TPagina& pagina, float x, float y)
 {
     for (const TItemPagina& item : pagina.itens)
-        if (item.tipo == TItemPagina::Tipo::Texto && std::abs(item.x - x) < 0.05F && std::abs(item.y - y) < 0.05F)
+        if (item.tipo == TItemPagina::Tipo::Texto && !SemDesenho(item) && std::abs(item.x - x) < 0.05F
+            && std::abs(item.y - y) < 0.05F)
             return &item;
     return nullptr;
 }
@@ -445,6 +447,72 @@ INSTANTIATE_TEST_SUITE_P(
         nome.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
         return nome.toStdString();
     });
+
+// Items' texts on a page, at a column's left edge, each wrapped text's
+// lines joined back: what a reader of that column reads, top to bottom.
+QStringList TextosDaColuna(const TPagina& pagina, float esquerda)
+{
+    QStringList textos;
+    for (const TItemPagina& item : pagina.itens) {
+        if (item.tipo != TItemPagina::Tipo::Texto || std::abs(item.x - kMargem - esquerda) > 0.05F)
+            continue;
+        EXPECT_LE(item.larguraTexto, item.largura + 1e-3F) << item.texto.toStdString();
+        if (item.continuacao == TContinuacao::Nenhuma || textos.isEmpty())
+            textos.append(item.texto);
+        else
+            textos.back() += (item.continuacao == TContinuacao::Espaco ? QStringLiteral(" ") : QString()) + item.texto;
+    }
+    return textos;
+}
+
+TEST_F(TrelProposTest, ProductAndUnitWrapInTheirColumnsAndGrowTheRowWhileOtherTextsEndInAnEllipsis)
+{
+    const QString nome = QStringLiteral(
+        "SERINGA DESCARTÁVEL 10 ML COM AGULHA 25 X 7 MM, BICO LUER LOCK, ESTÉRIL, EMBALAGEM INDIVIDUAL");
+    const QString rg = QStringLiteral("12.345.678-9 SSP/PR");
+    QString longo = WithColumn(LinhaItem(1, 1, QStringLiteral("1,11")), 5, nome);
+    longo = WithColumn(longo, 7, QStringLiteral("RESMA"));
+    Carregar(ComItens({longo, LinhaItem(1, 2, QStringLiteral("3,33"))}));
+    Fornecedor("RGREPRESENTANTE", rg);
+
+    const TPagina pagina = Produzir().at(0);
+
+    EXPECT_EQ(TextosDaColuna(pagina, 11.9F), (QStringList{nome, QStringLiteral("PRODUTO 2 DO LOTE 001")}));
+    EXPECT_EQ(TextosDaColuna(pagina, 122.2F),
+              (QStringList{QStringLiteral("Unid."), QStringLiteral("RESMA"), QStringLiteral("UN")}));
+    // Two lines of 7 pt where the row holds 3.4 mm: the next row moves down.
+    const TItemPagina* primeiro = ItemComTexto(pagina, QStringLiteral("1,11"));
+    const TItemPagina* segundo = ItemComTexto(pagina, QStringLiteral("3,33"));
+    ASSERT_TRUE(primeiro && segundo);
+    EXPECT_NEAR(segundo->y - primeiro->y, 3.7 + 2 * TMetricaFonte::AlturaLinha(7) - 3.4, 1e-3);
+
+    const TItemPagina* cortado = ItemEm(pagina, kMargem + 168.5F, kTopoCabecalho + 32.8F);
+    ASSERT_NE(cortado, nullptr);
+    EXPECT_TRUE(cortado->texto.endsWith(u'…')) << cortado->texto.toStdString();
+    EXPECT_TRUE(rg.startsWith(cortado->texto.chopped(1)));
+    EXPECT_LE(cortado->larguraTexto, 22.5F);
+}
+
+// However many items come first, the item with a description lands once
+// at the foot of the first page with room for its row but not for both.
+TEST_F(TrelProposTest, AnItemsDescriptionNeverStartsAPageWithoutItsItem)
+{
+    for (int antes = 20; antes <= 45; ++antes) {
+        QStringList itens;
+        for (int i = 1; i <= antes; ++i)
+            itens.append(LinhaItem(1, i, QStringLiteral("1,00")));
+        itens.append(WithColumn(LinhaItem(1, antes + 1, QStringLiteral("1,00"), QStringLiteral("SUA DESCRIÇÃO")), 5,
+                                QStringLiteral("ITEM COM DESCRIÇÃO")));
+        Carregar(ComItens(itens));
+
+        const std::vector<TPagina> paginas = Produzir();
+
+        for (const TPagina& pagina : paginas)
+            EXPECT_EQ(Contar(pagina, QStringLiteral("ITEM COM DESCRIÇÃO")),
+                      Contar(pagina, QStringLiteral("SUA DESCRIÇÃO")))
+                << antes << " items before it, page " << pagina.numero;
+    }
+}
 
 TEST_F(TrelProposTest, TheMicroEnterpriseNoticeFollowsTheSupplierFlag)
 {

@@ -37,10 +37,12 @@ struct TElemento {
     TCorRgb cor = kPreto;
     TCorRgb fundo = kBranco;
     // Widens to its text from its left edge, or from its right edge when
-    // right-aligned and given a width; otherwise the text is kept to the
-    // width.
+    // right-aligned and given a width, up to the printable area's edge.
+    // A text wider than its room ends in "…" where it is cut; a number
+    // prints smaller instead, since a cut number is another number.
     bool cresce = false;
-    // Wraps at blanks and grows downwards, and its band with it.
+    // Wraps at blanks and grows downwards, and its band with it: a memo's
+    // paragraphs, or any other element's text.
     bool estica = false;
     QString texto;
     const TField* campo = nullptr;
@@ -78,6 +80,9 @@ struct TBanda {
     bool repetirEmNovaPagina = true;
     std::vector<std::unique_ptr<TElemento>> elementos;
     std::vector<TBanda*> filhas;
+    // Goes to the next page with its children rather than leave them
+    // without it, unless together they are taller than a page.
+    bool manterComFilhas = false;
     // Decides whether the band prints this time; none means it does.
     std::function<bool()> AntesDeImprimir;
 

@@ -57,8 +57,13 @@ namespace TMetricaFonte {
 
 int LarguraMilesimos(QChar c, bool negrito)
 {
+    return TabelaMilesimos(negrito)[c.unicode()];
+}
+
+const std::uint16_t* TabelaMilesimos(bool negrito)
+{
     const Larguras& tabelas = Tabelas();
-    return (negrito ? tabelas.negrito : tabelas.regular)[c.unicode()];
+    return (negrito ? tabelas.negrito : tabelas.regular).data();
 }
 
 double Largura(QStringView texto, double pontos, bool negrito)

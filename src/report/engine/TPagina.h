@@ -20,6 +20,14 @@ inline constexpr TCorRgb kSemCor = 0xFF000000;
 
 enum class TAlinhamento : std::uint8_t { Esquerda, Direita, Centro };
 
+// How a wrapped text's line goes on from the text item just before it in
+// the page: formats of records join the lines back into one value.
+enum class TContinuacao : std::uint8_t {
+    Nenhuma,  // a text of its own
+    Espaco,   // after a blank or a line break: joined with a blank
+    Junto,    // inside a word longer than the width: joined as it is
+};
+
 struct TItemPagina {
     enum class Tipo : std::uint8_t {
         Texto,      // one line of text in its box
@@ -44,17 +52,30 @@ struct TItemPagina {
     // Behind a text, or inside a rectangle; white is the paper's colour and
     // targets may leave it unpainted.
     TCorRgb fundo = kSemCor;
+    TContinuacao continuacao = TContinuacao::Nenhuma;
+    // Empty for an element with nothing to print: it keeps the element's
+    // place, so every line of a band has a text per element.
     QString texto;
 };
 
+// An empty text on the paper's colour: there for the formats of records,
+// nothing to draw.
+inline bool SemDesenho(const TItemPagina& item)
+{
+    return item.tipo == TItemPagina::Tipo::Texto && item.texto.isEmpty()
+           && (item.fundo == kSemCor || item.fundo == kBranco);
+}
+
 // Hands the item to the target's Texto, Linha or Retangulo, after its kind:
-// every target reads pages through this one switch.
+// every target reads pages through this one switch, which passes over
+// what draws nothing.
 template <class Alvo>
 void Visitar(const TItemPagina& item, Alvo& alvo)
 {
     switch (item.tipo) {
     case TItemPagina::Tipo::Texto:
-        alvo.Texto(item);
+        if (!SemDesenho(item))
+            alvo.Texto(item);
         break;
     case TItemPagina::Tipo::Linha:
         alvo.Linha(item);

@@ -38,22 +38,61 @@ private:
 
 } // namespace
 
-// A band whose hooks have run: its texts, its memo's lines and its height.
+namespace {
+
+// A stretching element's lines, once wrapped.
+struct TEsticado {
+    const TElemento* elemento = nullptr;
+    QStringList linhas;
+    std::vector<TContinuacao> continuacoes;
+    float alturaLinha = 0;
+
+    int Restantes(int primeira) const { return std::max(0, static_cast<int>(linhas.size()) - primeira); }
+};
+
+} // namespace
+
+// A band whose hooks have run: its texts, its stretching elements' lines
+// and its height.
 struct TProdutorPaginas::BandaPronta {
     const TBanda* banda = nullptr;
     std::vector<QString> textos;
-    const TElemento* memo = nullptr;
-    QStringList linhasMemo;
-    float alturaLinhaMemo = 0;
+    std::vector<TEsticado> esticados;
+    int linhas = 0;  // of its longest stretching element
     float altura = 0;
 
-    // The band's height holding these many of the memo's lines.
-    float AlturaCom(int linhas) const
+    // The band's height holding the lines from primeira on, these many of
+    // each stretching element at most: the tallest one pushes the bottom.
+    float AlturaCom(int primeira, int quantas) const
     {
-        if (!memo)
-            return banda->altura;
-        const float alturaMemo = std::max(memo->altura, static_cast<float>(linhas) * alturaLinhaMemo);
-        return std::max(banda->altura, banda->altura - memo->altura + alturaMemo);
+        float crescimento = 0;
+        for (const TEsticado& esticado : esticados) {
+            const auto mostradas = static_cast<float>(std::min(quantas, esticado.Restantes(primeira)));
+            const float desenhada = esticado.elemento->altura;
+            crescimento = std::max(crescimento, std::max(desenhada, mostradas * esticado.alturaLinha) - desenhada);
+        }
+        return banda->altura + crescimento;
+    }
+
+    // How many lines from primeira on fit in this height; one at least.
+    int Cabem(int primeira, float espaco) const
+    {
+        int cabem = linhas - primeira;
+        for (const TEsticado& esticado : esticados) {
+            const float sobra = espaco - banda->altura + esticado.elemento->altura;
+            const int doElemento = static_cast<int>(sobra / esticado.alturaLinha);
+            if (esticado.Restantes(primeira) > doElemento)
+                cabem = std::min(cabem, doElemento);
+        }
+        return std::max(1, cabem);
+    }
+
+    const TEsticado* Esticado(const TElemento& elemento) const
+    {
+        for (const TEsticado& esticado : esticados)
+            if (esticado.elemento == &elemento)
+                return &esticado;
+        return nullptr;
     }
 };
 
@@ -109,14 +148,13 @@ void TProdutorPaginas::Percorrer()
             if (cancelado_)
                 throw Cancelamento();
             const int atual = mestre->CurrentPosition();
-            if (cabecalhoGrupo_ && (atual == 0 || MudaGrupo(atual, atual - 1))) {
-                // A group's header stays with its first record.
-                const bool impresso = Colocar(*cabecalhoGrupo_, detalhe_ ? detalhe_->altura : 0);
-                grupoEmCurso_ = true;
-                grupoImpresso_ = impresso;
-            }
+            // A group's header stays with its first record.
+            std::vector<BandaPronta> bloco;
+            if (cabecalhoGrupo_ && (atual == 0 || MudaGrupo(atual, atual - 1)))
+                grupoImpresso_ = PrepararBloco(*cabecalhoGrupo_, bloco);
             if (detalhe_)
-                Colocar(*detalhe_);
+                PrepararBloco(*detalhe_, bloco);
+            ColocarBloco(bloco);
             Acumular();
             if (cabecalhoGrupo_ && (atual + 1 == registros || MudaGrupo(atual, atual + 1))) {
                 if (rodapeGrupo_ && grupoImpresso_)
@@ -151,18 +189,54 @@ void TProdutorPaginas::ZerarSomas(const TBanda& banda)
             somas_[elemento.get()] = 0;
 }
 
-bool TProdutorPaginas::Colocar(TBanda& banda, float reservar)
+bool TProdutorPaginas::Colocar(TBanda& banda)
+{
+    std::vector<BandaPronta> bloco;
+    if (!PrepararBloco(banda, bloco))
+        return false;
+    ColocarBloco(bloco);
+    return true;
+}
+
+// Runs the band's print hook and prepares it, followed by the children it
+// keeps with it; false when the band does not print.
+bool TProdutorPaginas::PrepararBloco(TBanda& banda, std::vector<BandaPronta>& bloco)
 {
     if (!banda.habilitada || (banda.AntesDeImprimir && !banda.AntesDeImprimir()))
         return false;
-    BandaPronta pronta = Preparar(banda);
-    if (!semQuebra_ && !PaginaSemConteudo() && y_ + pronta.altura + reservar > limite_)
-        NovaPagina();
-    ColocarPronta(pronta);
-    ZerarSomas(banda);
-    for (TBanda* filha : banda.filhas)
-        Colocar(*filha);
+    bloco.push_back(Preparar(banda));
+    if (banda.manterComFilhas)
+        for (TBanda* filha : banda.filhas)
+            PrepararBloco(*filha, bloco);
     return true;
+}
+
+// Bands that go on one page when they fit on one: they move to the next
+// page together, like a single band. Taller than what a page holds, as
+// many of the first ones as a page holds do, and the rest break as each
+// band does.
+void TProdutorPaginas::ColocarBloco(const std::vector<BandaPronta>& bloco)
+{
+    const float pagina = limite_ - topoCorpo_;
+    float altura = 0;
+    for (const BandaPronta& pronta : bloco) {
+        if (altura > 0 && altura + pronta.altura > pagina)
+            break;
+        altura += pronta.altura;
+    }
+    if (!semQuebra_ && !PaginaSemConteudo() && y_ + altura > limite_)
+        NovaPagina();
+    for (const BandaPronta& pronta : bloco) {
+        ColocarPronta(pronta);
+        const TBanda& banda = *pronta.banda;
+        ZerarSomas(banda);
+        // From here on a page break repeats the group's header.
+        if (&banda == cabecalhoGrupo_)
+            grupoEmCurso_ = true;
+        if (!banda.manterComFilhas)
+            for (TBanda* filha : banda.filhas)
+                Colocar(*filha);
+    }
 }
 
 TProdutorPaginas::BandaPronta TProdutorPaginas::Preparar(const TBanda& banda)
@@ -172,38 +246,40 @@ TProdutorPaginas::BandaPronta TProdutorPaginas::Preparar(const TBanda& banda)
     pronta.textos.reserve(banda.elementos.size());
     for (const auto& elemento : banda.elementos) {
         pronta.textos.push_back(Texto(*elemento));
-        if (elemento->tipo == TElemento::Tipo::Memo && elemento->estica) {
-            pronta.memo = elemento.get();
-            pronta.linhasMemo = TQuebraTexto::Quebrar(elemento->linhas, elemento->largura, elemento->pontos,
-                                                      elemento->negrito);
-            pronta.alturaLinhaMemo = static_cast<float>(TMetricaFonte::AlturaLinha(elemento->pontos));
-        }
+        if (!elemento->estica)
+            continue;
+        TEsticado& esticado = pronta.esticados.emplace_back();
+        esticado.elemento = elemento.get();
+        const bool memo = elemento->tipo == TElemento::Tipo::Memo;
+        esticado.linhas = TQuebraTexto::Quebrar(memo ? elemento->linhas : QStringList{pronta.textos.back()},
+                                                elemento->largura, elemento->pontos, elemento->negrito,
+                                                &esticado.continuacoes);
+        esticado.alturaLinha = static_cast<float>(TMetricaFonte::AlturaLinha(elemento->pontos));
+        pronta.linhas = std::max(pronta.linhas, static_cast<int>(esticado.linhas.size()));
     }
-    pronta.altura = pronta.AlturaCom(static_cast<int>(pronta.linhasMemo.size()));
+    pronta.altura = pronta.AlturaCom(0, pronta.linhas);
     return pronta;
 }
 
 // A band taller than what is left of the page moves to the next one; one
-// taller than a whole page leaves its memo's lines on as many pages as they
-// need.
-void TProdutorPaginas::ColocarPronta(BandaPronta& pronta)
+// taller than a whole page leaves its stretching elements' lines on as many
+// pages as they need.
+void TProdutorPaginas::ColocarPronta(const BandaPronta& pronta)
 {
-    const int total = static_cast<int>(pronta.linhasMemo.size());
+    const int total = pronta.linhas;
     int feitas = 0;
     for (;;) {
         int cabem = total - feitas;
-        if (!semQuebra_ && y_ + pronta.AlturaCom(cabem) > limite_) {
+        if (!semQuebra_ && y_ + pronta.AlturaCom(feitas, cabem) > limite_) {
             if (!PaginaSemConteudo()) {
                 NovaPagina();
                 continue;
             }
-            if (pronta.memo) {
-                const float espaco = limite_ - y_ - pronta.AlturaCom(0) + pronta.memo->altura;
-                cabem = std::min(cabem, std::max(1, static_cast<int>(espaco / pronta.alturaLinhaMemo)));
-            }
+            if (!pronta.esticados.empty())
+                cabem = std::min(cabem, pronta.Cabem(feitas, limite_ - y_));
         }
         Emitir(pronta, y_, feitas, cabem);
-        y_ += pronta.AlturaCom(cabem);
+        y_ += pronta.AlturaCom(feitas, cabem);
         ++bandasNaPagina_;
         feitas += cabem;
         if (feitas >= total)
@@ -280,49 +356,58 @@ void TProdutorPaginas::Emitir(const BandaPronta& pronta, float topo, int primeir
             }
             break;
         case TElemento::Tipo::Memo:
-            if (&elemento == pronta.memo) {
-                for (int l = 0; l < linhas; ++l)
-                    EmitirTexto(elemento, pronta.linhasMemo[primeiraLinha + l],
-                                topo + static_cast<float>(l) * pronta.alturaLinhaMemo);
-            } else if (!continuacao) {
+            if (!elemento.estica && !continuacao)
                 EmitirTexto(elemento, elemento.linhas.join(u' '), topo);
-            }
             break;
         default:
-            if (!continuacao)
+            if (!elemento.estica && !continuacao)
                 EmitirTexto(elemento, pronta.textos[i], topo);
             break;
+        }
+        // A stretching element's lines of this part, one under the other;
+        // the first on a page starts a text of its own.
+        if (const TEsticado* esticado = elemento.estica ? pronta.Esticado(elemento) : nullptr) {
+            const int mostradas = std::min(linhas, esticado->Restantes(primeiraLinha));
+            for (int l = 0; l < mostradas; ++l) {
+                const auto indice = static_cast<size_t>(primeiraLinha + l);
+                EmitirTexto(elemento, esticado->linhas[static_cast<qsizetype>(indice)],
+                            topo + static_cast<float>(l) * esticado->alturaLinha,
+                            l == 0 ? TContinuacao::Nenhuma : esticado->continuacoes[indice], true);
+            }
         }
     }
     if (banda.linhaNoTopo && !continuacao)
         linha(esquerda, topo, definicao_.LarguraUtil(), kPreto);
     if (banda.linhaNaBase)
-        linha(esquerda, topo + pronta.AlturaCom(linhas), definicao_.LarguraUtil(), kPreto);
+        linha(esquerda, topo + pronta.AlturaCom(primeiraLinha, linhas), definicao_.LarguraUtil(), kPreto);
 }
 
-void TProdutorPaginas::EmitirTexto(const TElemento& elemento, QString texto, float topo)
+// An empty text is placed all the same: it keeps its element's cell in the
+// formats of records. A line of a stretching element was fitted already.
+void TProdutorPaginas::EmitirTexto(const TElemento& elemento, QString texto, float topo, TContinuacao continuacao,
+                                   bool quebrado)
 {
-    const bool fundoVisivel = elemento.fundo != kSemCor && elemento.fundo != kBranco;
-    if (texto.isEmpty() && !fundoVisivel)
-        return;
     float pontos = elemento.pontos;
     float x = definicao_.margemEsquerda + elemento.esquerda;
+    // Without a width, the right edge of a growing text is where it ends.
+    const bool daDireita = elemento.cresce && elemento.alinhamento == TAlinhamento::Direita && elemento.largura > 0;
     float largura = elemento.largura;
+    if (elemento.cresce)
+        largura = daDireita ? elemento.esquerda + elemento.largura : definicao_.LarguraUtil() - elemento.esquerda;
     auto larguraTexto = static_cast<float>(TMetricaFonte::Largura(texto, pontos, elemento.negrito));
-    if (elemento.cresce) {
-        // Without a width, the right edge is where the text ends.
-        if (elemento.alinhamento == TAlinhamento::Direita && elemento.largura > 0)
-            x += elemento.largura - larguraTexto;
-        largura = larguraTexto;
-    } else if (larguraTexto > largura) {
+    if (larguraTexto > largura) {
         // A number is never cut, which would print another number: it
         // prints smaller instead.
-        if (ENumero(elemento)) {
+        if (ENumero(elemento))
             pontos *= largura / larguraTexto;
-        } else {
+        else if (!quebrado)
             texto = TQuebraTexto::Cortar(texto, largura, pontos, elemento.negrito);
-        }
         larguraTexto = std::min(largura, static_cast<float>(TMetricaFonte::Largura(texto, pontos, elemento.negrito)));
+    }
+    if (elemento.cresce) {
+        if (daDireita)
+            x += elemento.largura - larguraTexto;
+        largura = larguraTexto;
     }
     TItemPagina item;
     item.tipo = TItemPagina::Tipo::Texto;
@@ -336,6 +421,7 @@ void TProdutorPaginas::EmitirTexto(const TElemento& elemento, QString texto, flo
     item.larguraTexto = larguraTexto;
     item.cor = elemento.cor;
     item.fundo = elemento.fundo;
+    item.continuacao = continuacao;
     item.texto = std::move(texto);
     pagina_.itens.push_back(std::move(item));
 }
@@ -362,6 +448,7 @@ void TProdutorPaginas::AbrirPagina()
         Colocar(*cabecalhoGrupo_);
     semQuebra_ = false;
     bandasNaPagina_ = 0;
+    topoCorpo_ = y_;
 }
 
 void TProdutorPaginas::FecharPagina(bool ultima)

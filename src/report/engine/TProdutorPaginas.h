@@ -44,11 +44,14 @@ private:
     struct Cancelamento {};
 
     void Percorrer();
-    bool Colocar(TBanda& banda, float reservar = 0);
+    bool Colocar(TBanda& banda);
+    bool PrepararBloco(TBanda& banda, std::vector<BandaPronta>& bloco);
     BandaPronta Preparar(const TBanda& banda);
-    void ColocarPronta(BandaPronta& pronta);
+    void ColocarBloco(const std::vector<BandaPronta>& bloco);
+    void ColocarPronta(const BandaPronta& pronta);
     void Emitir(const BandaPronta& pronta, float topo, int primeiraLinha, int linhas);
-    void EmitirTexto(const TElemento& elemento, QString texto, float topo);
+    void EmitirTexto(const TElemento& elemento, QString texto, float topo,
+                     TContinuacao continuacao = TContinuacao::Nenhuma, bool quebrado = false);
     QString Texto(const TElemento& elemento) const;
     void Acumular();
     void ZerarSomas(const TBanda& banda);
@@ -68,6 +71,8 @@ private:
     TPagina pagina_;
     float y_ = 0;
     float limite_ = 0;
+    // Where the page's bands start, below the headers.
+    float topoCorpo_ = 0;
     int bandasNaPagina_ = 0;
     bool semQuebra_ = false;
     bool grupoEmCurso_ = false;

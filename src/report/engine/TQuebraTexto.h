@@ -1,7 +1,11 @@
 #pragma once
 
+#include "TPagina.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 // Fitting text to a width, in millimetres, with the report font.
 namespace TQuebraTexto {
@@ -9,10 +13,13 @@ namespace TQuebraTexto {
 // The lines of a memo: each paragraph starts a line, a carriage return
 // inside it starts another and a line feed is dropped; a line wider than
 // the width breaks at its last blank that fits, or inside a word longer
-// than the width. Trailing blanks of a broken line are dropped.
-QStringList Quebrar(const QStringList& paragrafos, double largura, double pontos, bool negrito);
+// than the width. Trailing blanks of a broken line are dropped. When
+// asked, tells for each line how it goes on from the one before.
+QStringList Quebrar(const QStringList& paragrafos, double largura, double pontos, bool negrito,
+                    std::vector<TContinuacao>* continuacoes = nullptr);
 
-// The text's start, as much of it as fits the width.
+// The text when it fits the width; otherwise as much of its start as fits
+// followed by "…", so a reader sees that something is missing.
 QString Cortar(const QString& texto, double largura, double pontos, bool negrito);
 
 } // namespace TQuebraTexto

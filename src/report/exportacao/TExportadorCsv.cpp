@@ -20,11 +20,11 @@ QString Valor(QString texto)
 void TExportadorCsv::Pagina(const TPagina& pagina)
 {
     QString texto;
-    for (const TLinhaDaPagina& linha : LinhasDaPagina(pagina)) {
-        for (size_t i = 0; i < linha.textos.size(); ++i) {
+    for (const TRegistroDaPagina& registro : RegistrosDaPagina(pagina)) {
+        for (size_t i = 0; i < registro.valores.size(); ++i) {
             if (i > 0)
                 texto += u';';
-            texto += Valor(linha.textos[i]->texto);
+            texto += Valor(registro.valores[i].texto);
         }
         texto += QStringLiteral("\r\n");
     }

@@ -54,6 +54,7 @@ void TExportadorQrp::Pagina(const TPagina& pagina)
         Acrescentar(bytes_, static_cast<std::uint8_t>(item.tipo));
         Acrescentar(bytes_, static_cast<std::uint8_t>(item.alinhamento));
         Acrescentar(bytes_, static_cast<std::uint8_t>(item.negrito));
+        Acrescentar(bytes_, static_cast<std::uint8_t>(item.continuacao));
         for (const float valor : {item.pontos, item.x, item.y, item.largura, item.altura, item.larguraTexto,
                                   item.espessura})
             Acrescentar(bytes_, valor);

@@ -1,5 +1,6 @@
 #include "TExportadorXls.h"
 
+#include "Brancos.h"
 #include "TArquivoComposto.h"
 #include "TLinhasDaPagina.h"
 
@@ -24,8 +25,11 @@
 
 namespace {
 
-// Left edges are told apart to half a millimetre.
-constexpr float kBordasPorMm = 2;
+// Left edges are kept in tenths of a millimetre; an edge less than half a
+// millimetre from the one before shares its column, so a caption set a few
+// tenths off its values heads them.
+constexpr float kBordasPorMm = 10;
+constexpr std::int32_t kMesmaColuna = 5;
 
 constexpr std::uint32_t kLinhasPorPlanilha = 65536;
 constexpr std::size_t kColunasPorPlanilha = 256;
@@ -448,27 +452,35 @@ private:
     std::uint32_t referencias_ = 0;
 };
 
-// Columns from the texts' left edges, in half millimetres: one column per
-// edge or, past a sheet's 256 columns, per band of edges twice, four
-// times... as wide, until they fit.
+// Columns from the texts' left edges: a column per run of edges each less
+// than half a millimetre from the one before or, past a sheet's 256
+// columns, per run less than one, two, four... millimetres from the
+// column's first edge, until they fit.
 class TGradeColunas {
 public:
     explicit TGradeColunas(const std::set<std::int32_t>& bordas)
     {
-        for (;; passo_ *= 2) {
-            faixas_.clear();
-            for (std::int32_t borda : bordas)
-                if (faixas_.empty() || faixas_.back() != Faixa(borda))
-                    faixas_.push_back(Faixa(borda));
-            if (faixas_.size() <= kColunasPorPlanilha)
-                break;
+        std::vector<std::int32_t> grupos;
+        std::int32_t anterior = 0;
+        for (std::int32_t borda : bordas) {
+            if (grupos.empty() || borda - anterior >= kMesmaColuna)
+                grupos.push_back(borda);
+            anterior = borda;
+        }
+        inicios_ = grupos;
+        for (auto passo = static_cast<std::int32_t>(kBordasPorMm); inicios_.size() > kColunasPorPlanilha; passo *= 2) {
+            inicios_.clear();
+            for (std::int32_t grupo : grupos)
+                if (inicios_.empty() || grupo - inicios_.back() >= passo)
+                    inicios_.push_back(grupo);
         }
     }
 
+    // Every edge asked for is one the grid was made from.
     std::uint16_t Coluna(std::int32_t borda) const
     {
-        return static_cast<std::uint16_t>(std::lower_bound(faixas_.begin(), faixas_.end(), Faixa(borda)) -
-                                          faixas_.begin());
+        return static_cast<std::uint16_t>(std::upper_bound(inicios_.begin(), inicios_.end(), borda) -
+                                          inicios_.begin() - 1);
     }
 
     // Each column as wide as the room to the next one, the last to the
@@ -479,9 +491,9 @@ public:
         constexpr double kMenorMm = 5;
         constexpr double kUltimaMm = 20;
         std::vector<std::uint16_t> larguras;
-        for (std::size_t c = 0; c < faixas_.size(); ++c) {
-            const double inicio = Mm(faixas_[c]);
-            const double largura = c + 1 < faixas_.size() ? Mm(faixas_[c + 1]) - inicio
+        for (std::size_t c = 0; c < inicios_.size(); ++c) {
+            const double inicio = Mm(inicios_[c]);
+            const double largura = c + 1 < inicios_.size() ? Mm(inicios_[c + 1]) - inicio
                                                           : std::max<double>(larguraFolhaMm - inicio, kUltimaMm);
             const double caracteres = std::clamp(std::max(largura, kMenorMm) / kMmPorCaractere, 1.0, 255.0);
             larguras.push_back(static_cast<std::uint16_t>(caracteres * 256));
@@ -490,32 +502,28 @@ public:
     }
 
 private:
-    std::int32_t Faixa(std::int32_t borda) const
-    {
-        return borda >= 0 ? borda / passo_ : -((-borda + passo_ - 1) / passo_);
-    }
-    double Mm(std::int32_t faixa) const { return faixa * passo_ / double{kBordasPorMm}; }
+    static double Mm(std::int32_t borda) { return borda / double{kBordasPorMm}; }
 
-    std::int32_t passo_ = 1;
-    std::vector<std::int32_t> faixas_;
+    std::vector<std::int32_t> inicios_;
 };
 
 } // namespace
 
-// The pages' lines, each a run of cells in left-to-right order.
+// The pages' lines, each a run of cells in left-to-right order. An empty
+// value writes no cell, but its edge keeps its field's column.
 class TExportadorXls::TLinhas {
 public:
     void AdicionarPagina(const TPagina& pagina)
     {
-        const std::vector<TLinhaDaPagina> linhas = LinhasDaPagina(pagina);
+        const std::vector<TRegistroDaPagina> linhas = RegistrosDaPagina(pagina);
         if (linhas.empty())
             return;
         if (!inicios_.empty())
             inicios_.push_back(celulas_.size());  // the empty row between pages
-        for (const TLinhaDaPagina& linha : linhas) {
+        for (const TRegistroDaPagina& linha : linhas) {
             inicios_.push_back(celulas_.size());
-            for (const TItemPagina* item : linha.textos)
-                Adicionar(*item);
+            for (const TValorDaLinha& valor : linha.valores)
+                Adicionar(*valor.item, valor.texto);
         }
     }
 
@@ -546,22 +554,24 @@ private:
     struct TCelula {
         double valor;
         std::uint32_t texto;  // in textos_
-        std::int32_t borda;   // left edge, in half millimetres
+        std::int32_t borda;   // left edge, in tenths of a millimetre
         std::uint8_t casas;   // of a number; 0 for a text
         bool milhar;
         bool negrito;
     };
 
-    void Adicionar(const TItemPagina& item)
+    void Adicionar(const TItemPagina& item, const QString& texto)
     {
-        TCelula celula{0, Indice(indices_, textos_, item.texto), static_cast<std::int32_t>(std::lround(item.x * kBordasPorMm)), 0, false,
-                       item.negrito};
-        if (const auto numero = LerNumero(item.texto)) {
+        const auto borda = static_cast<std::int32_t>(std::lround(item.x * kBordasPorMm));
+        bordas_.insert(borda);
+        if (TrimBrancos(texto).isEmpty())
+            return;
+        TCelula celula{0, Indice(indices_, textos_, texto), borda, 0, false, item.negrito};
+        if (const auto numero = LerNumero(texto)) {
             celula.valor = numero->valor;
             celula.casas = numero->casas;
             celula.milhar = numero->milhar;
         }
-        bordas_.insert(celula.borda);
         celulas_.push_back(celula);
     }
 

@@ -6,23 +6,29 @@
 
 // The saved report (extension QRP): our own binary file, little-endian.
 //
-//   magic "PROPOSTA-QRP", u16 version (1)
+//   magic "PROPOSTA-QRP", u16 version (2; version 1 files are read too)
 //   the sheet: text title, f32 width, f32 height (mm), i64 creation time
 //     (milliseconds since 1970, UTC)
 //   per page: u8 'P', i32 number, u32 item count, the items
 //   u8 'F', u32 page count, u32 CRC-32 of every byte before it
 //
-// An item: u8 kind, u8 alignment, u8 bold, f32 points, x, y, width, height,
-// text width, line width (mm), u32 colour, u32 background, text. A text is
-// a u32 byte count and its UTF-8 bytes.
+// An item: u8 kind, u8 alignment, u8 bold, u8 continuation of a wrapped
+// text (from version 2 on), f32 points, x, y, width, height, text width,
+// line width (mm), u32 colour, u32 background, text. A text is a u32 byte
+// count and its UTF-8 bytes.
 namespace TFormatoQrp {
 
 inline constexpr char kAssinatura[] = "PROPOSTA-QRP";
-inline constexpr std::uint16_t kVersao = 1;
+inline constexpr std::uint16_t kVersao = 2;
+// The first version whose items tell a wrapped text's continuation.
+inline constexpr std::uint16_t kVersaoContinuacao = 2;
 inline constexpr char kPagina = 'P';
 inline constexpr char kFim = 'F';
-// The fewest bytes an item takes: with an empty text.
-inline constexpr std::uint32_t kMenorItem = 3 + 7 * 4 + 2 * 4 + 4;
+// The fewest bytes an item of the version takes: with an empty text.
+constexpr std::uint32_t MenorItem(std::uint16_t versao)
+{
+    return (versao >= kVersaoContinuacao ? 4 : 3) + 7 * 4 + 2 * 4 + 4;
+}
 
 // Running CRC-32 (the one of zip and PNG).
 class TCrc32 {

@@ -92,12 +92,14 @@ Enum Escolha(std::uint8_t valor, std::uint8_t maior)
     return static_cast<Enum>(valor);
 }
 
-TItemPagina LerItem(TLeitura& leitura)
+TItemPagina LerItem(TLeitura& leitura, std::uint16_t versao)
 {
     TItemPagina item;
     item.tipo = Escolha<TItemPagina::Tipo>(leitura.Valor<std::uint8_t>(), 2);
     item.alinhamento = Escolha<TAlinhamento>(leitura.Valor<std::uint8_t>(), 2);
     item.negrito = Escolha<std::uint8_t>(leitura.Valor<std::uint8_t>(), 1) != 0;
+    if (versao >= TFormatoQrp::kVersaoContinuacao)
+        item.continuacao = Escolha<TContinuacao>(leitura.Valor<std::uint8_t>(), 2);
     for (float* valor : {&item.pontos, &item.x, &item.y, &item.largura, &item.altura, &item.larguraTexto,
                          &item.espessura})
         *valor = leitura.Medida();
@@ -140,11 +142,11 @@ TRelatorioSalvo Ler(TLeitura& leitura, const QString& nome, TAndamento* andament
         TPagina& pagina = relatorio.paginas.emplace_back();
         pagina.numero = leitura.Valor<std::int32_t>();
         const auto itens = leitura.Valor<std::uint32_t>();
-        if (itens > leitura.Restante() / TFormatoQrp::kMenorItem)
+        if (itens > leitura.Restante() / TFormatoQrp::MenorItem(versao))
             throw Danificado();
         pagina.itens.reserve(itens);
         for (std::uint32_t i = 0; i < itens; ++i)
-            pagina.itens.push_back(LerItem(leitura));
+            pagina.itens.push_back(LerItem(leitura, versao));
     }
     if (leitura.Valor<std::uint32_t>() != relatorio.paginas.size())
         throw Danificado();

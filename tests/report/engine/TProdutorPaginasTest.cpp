@@ -186,7 +186,7 @@ TEST_F(RelatorioPequeno, AnEmptyTablePrintsItsPageWhenAskedTo)
     EXPECT_TRUE(Produzir().empty());
 }
 
-TEST_F(RelatorioPequeno, GrowingElementsWidenFromTheirAnchoredEdgeAndOthersAreClipped)
+TEST_F(RelatorioPequeno, GrowingElementsWidenFromTheirAnchoredEdgeUpToThePageAndCutTextsEndInAnEllipsis)
 {
     TBanda& detalhe = definicao.AdicionarBanda(TTipoBanda::Detalhe, QStringLiteral("detalhe"), 5);
     TElemento& esquerda = detalhe.Campo(0, 10, 5, *nome);
@@ -197,23 +197,29 @@ TEST_F(RelatorioPequeno, GrowingElementsWidenFromTheirAnchoredEdgeAndOthersAreCl
     detalhe.Campo(0, 150, 10, *nome);
     TElemento& numero = detalhe.Campo(0, 200, 5, *valor);
     numero.alinhamento = TAlinhamento::Direita;
+    // 20 mm from the printable area's right edge.
+    TElemento& naBorda = detalhe.Campo(0, definicao.LarguraUtil() - 20, 0, *nome);
+    naBorda.cresce = true;
     const QString longo = QStringLiteral("Um texto bem mais largo que dez milímetros");
     Linha(0, 123456.78, longo);
 
     const TPagina pagina = Produzir().at(0);
 
     const double largura = TMetricaFonte::Largura(longo, 8, false);
-    ASSERT_EQ(pagina.itens.size(), 4U);
+    ASSERT_EQ(pagina.itens.size(), 5U);
     const TItemPagina& cresceDaEsquerda = pagina.itens[0];
     EXPECT_FLOAT_EQ(cresceDaEsquerda.x, 20);
     EXPECT_NEAR(cresceDaEsquerda.largura, largura, 1e-3);
     const TItemPagina& cresceDaDireita = pagina.itens[1];
     EXPECT_NEAR(cresceDaDireita.x + cresceDaDireita.largura, 130, 1e-3);
     EXPECT_NEAR(cresceDaDireita.largura, largura, 1e-3);
-    const TItemPagina& cortado = pagina.itens[2];
-    EXPECT_TRUE(longo.startsWith(cortado.texto));
-    EXPECT_LT(cortado.texto.size(), longo.size());
-    EXPECT_LE(cortado.larguraTexto, 10.0F);
+    for (const auto& [cortado, larguraMaxima] : {std::pair{&pagina.itens[2], 10.0F}, {&pagina.itens[4], 20.0F}}) {
+        EXPECT_TRUE(cortado->texto.endsWith(u'…')) << cortado->texto.toStdString();
+        EXPECT_TRUE(longo.startsWith(cortado->texto.chopped(1)));
+        EXPECT_LT(cortado->texto.size(), longo.size());
+        EXPECT_LE(cortado->larguraTexto, larguraMaxima);
+        EXPECT_NEAR(cortado->larguraTexto, TMetricaFonte::Largura(cortado->texto, 8, false), 1e-3);
+    }
     // A number is never cut, which would print another number: it shrinks.
     const TItemPagina& encolhido = pagina.itens[3];
     EXPECT_EQ(encolhido.texto, QStringLiteral("123.456,78"));
@@ -260,6 +266,89 @@ TEST_F(RelatorioPequeno, AStretchingMemoGrowsItsBandPushesWhatFollowsAndSpillsOv
             EXPECT_LE(item.y + item.altura, 200.01F) << item.texto.toStdString();
 }
 
+TEST_F(RelatorioPequeno, StretchingFieldsWrapInTheirColumnsAndTheTallestGrowsTheRow)
+{
+    TBanda& detalhe = Detalhe(5);
+    for (const float largura : {20.0F, 8.0F}) {
+        TElemento& texto = detalhe.Campo(0, largura == 8 ? 50 : 10, largura, *nome);
+        texto.altura = 4;
+        texto.estica = true;
+    }
+    // At 8 pt "aaaa" is 6.3 mm wide and "aaaa aaaa" 13.3 mm.
+    Linha(0, 1, QStringLiteral("aaaa aaaa aaaa"));
+    Linha(0, 2, QStringLiteral("curto"));
+
+    const TPagina pagina = Produzir().at(0);
+
+    const auto linhas = [&](float x) {
+        QStringList textos;
+        std::vector<TContinuacao> continuacoes;
+        for (const TItemPagina& item : pagina.itens)
+            if (item.tipo == TItemPagina::Tipo::Texto && std::abs(item.x - x) < 0.01F) {
+                textos.append(item.texto);
+                continuacoes.push_back(item.continuacao);
+                EXPECT_LE(item.larguraTexto, item.largura);
+            }
+        return std::pair{textos, continuacoes};
+    };
+    using C = TContinuacao;
+    EXPECT_EQ(linhas(20),
+              std::pair(QStringList{"aaaa aaaa", "aaaa", "curto"}, std::vector{C::Nenhuma, C::Espaco, C::Nenhuma}));
+    EXPECT_EQ(linhas(60), std::pair(QStringList{"aaaa", "aaaa", "aaaa", "curto"},
+                                    std::vector{C::Nenhuma, C::Espaco, C::Espaco, C::Nenhuma}));
+    // Three lines where the design holds 4 mm: the row grows by the rest.
+    const double alturaLinha = TMetricaFonte::AlturaLinha(8);
+    const TItemPagina* primeiro = ItemComTexto(pagina, QStringLiteral("1,00"));
+    const TItemPagina* segundo = ItemComTexto(pagina, QStringLiteral("2,00"));
+    ASSERT_TRUE(primeiro && segundo);
+    EXPECT_NEAR(segundo->y - primeiro->y, 5 + 3 * alturaLinha - 4, 1e-3);
+}
+
+// Page body from 30 mm to 200 mm: eight items of 10 mm with a child of 10 mm
+// end at 190 mm, so the ninth item fits exactly and its child does not.
+struct CasoJuntos {
+    const char* caso;
+    int linhasDaNona;  // of the ninth item's child memo
+    int paginaDaNona;
+};
+
+class ItemComFilha : public RelatorioPequeno, public testing::WithParamInterface<CasoJuntos> {};
+
+TEST_P(ItemComFilha, AnItemAndTheChildItKeepsMoveToTheNextPageTogetherUnlessTallerThanAPage)
+{
+    const CasoJuntos& caso = GetParam();
+    Cabecalho();
+    TBanda& detalhe = Detalhe(10);
+    detalhe.manterComFilhas = true;
+    TBanda& filha = definicao.AdicionarFilha(detalhe, QStringLiteral("filha"), 10);
+    TElemento& memo = filha.Adicionar(TElemento::Tipo::Memo, 0, 10, 50);
+    memo.altura = 8;
+    memo.estica = true;
+    filha.AntesDeImprimir = [&] {
+        memo.linhas = QStringList{nome->AsString()};
+        return true;
+    };
+    for (int i = 1; i <= 8; ++i)
+        Linha(0, i, QStringLiteral("filha %1").arg(i));
+    QStringList nona;
+    for (int l = 0; l < caso.linhasDaNona; ++l)
+        nona.append(QStringLiteral("filha 9 linha %1").arg(l));
+    Linha(0, 9, nona.join(u'\r'));
+
+    const std::vector<TPagina> paginas = Produzir();
+
+    ASSERT_GE(paginas.size(), 2U);
+    const TItemPagina* item = ItemComTexto(paginas[static_cast<size_t>(caso.paginaDaNona - 1)], QStringLiteral("9,00"));
+    ASSERT_NE(item, nullptr) << caso.caso;
+    EXPECT_EQ(Contar(paginas[1], QStringLiteral("filha 9 linha 0")), 1) << caso.caso;
+    EXPECT_FLOAT_EQ(item->y, caso.paginaDaNona == 2 ? 30.0F : 190.0F);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ItemComFilha,
+                         testing::Values(CasoJuntos{"TheBreakFallsBetweenThem", 1, 2},
+                                         CasoJuntos{"TogetherTallerThanAPage", 60, 1}),
+                         [](const testing::TestParamInfo<CasoJuntos>& caso) { return std::string(caso.param.caso); });
+
 TEST_F(RelatorioPequeno, TheRunHandsPagesOverOneAtATimeCanBeCancelledAndLeavesTheCurrentRow)
 {
     Cabecalho();
@@ -291,6 +380,7 @@ struct CasoQuebra {
     const char* texto;
     double largura;
     QStringList linhas;
+    std::vector<TContinuacao> continuacoes;
 };
 
 class QuebraTexto : public testing::TestWithParam<CasoQuebra> {};
@@ -298,20 +388,53 @@ class QuebraTexto : public testing::TestWithParam<CasoQuebra> {};
 TEST_P(QuebraTexto, BreaksAtTheLastBlankThatFitsOrInsideALongWord)
 {
     const CasoQuebra& caso = GetParam();
-    const QStringList linhas = TQuebraTexto::Quebrar({QString::fromUtf8(caso.texto)}, caso.largura, 10, false);
+    std::vector<TContinuacao> continuacoes;
+    const QStringList linhas =
+        TQuebraTexto::Quebrar({QString::fromUtf8(caso.texto)}, caso.largura, 10, false, &continuacoes);
     EXPECT_EQ(linhas, caso.linhas);
+    EXPECT_EQ(continuacoes, caso.continuacoes);
     for (const QString& linha : linhas)
         EXPECT_LE(TMetricaFonte::Largura(linha, 10, false), caso.largura) << linha.toStdString();
 }
 
+using C = TContinuacao;
+
 // At 10 pt, "aaaa " is 9.8 mm wide ("a" 1.96 mm, blank 0.98 mm).
 INSTANTIATE_TEST_SUITE_P(
     Casos, QuebraTexto,
-    testing::Values(CasoQuebra{"aaaa aaaa aaaa", 20, {"aaaa aaaa", "aaaa"}},
-                    CasoQuebra{"aaaa   aaaa", 12, {"aaaa", "aaaa"}},
-                    CasoQuebra{"aaaaaaaaaaaa", 10, {"aaaaa", "aaaaa", "aa"}},
-                    CasoQuebra{"aa aaaaaaaaaaaa", 10, {"aa", "aaaaa", "aaaaa", "aa"}},
-                    CasoQuebra{"um\r\rdois\n", 50, {"um", "", "dois"}},
-                    CasoQuebra{"", 50, {""}}));
+    testing::Values(CasoQuebra{"aaaa aaaa aaaa", 20, {"aaaa aaaa", "aaaa"}, {C::Nenhuma, C::Espaco}},
+                    CasoQuebra{"aaaa   aaaa", 12, {"aaaa", "aaaa"}, {C::Nenhuma, C::Espaco}},
+                    CasoQuebra{"aaaaaaaaaaaa", 10, {"aaaaa", "aaaaa", "aa"}, {C::Nenhuma, C::Junto, C::Junto}},
+                    CasoQuebra{"aa aaaaaaaaaaaa", 10, {"aa", "aaaaa", "aaaaa", "aa"},
+                               {C::Nenhuma, C::Espaco, C::Junto, C::Junto}},
+                    CasoQuebra{"um\r\rdois\n", 50, {"um", "", "dois"}, {C::Nenhuma, C::Espaco, C::Espaco}},
+                    CasoQuebra{"", 50, {""}, {C::Nenhuma}}));
+
+struct CasoCorte {
+    const char* texto;
+    double largura;
+    const char* esperado;
+};
+
+class CorteTexto : public testing::TestWithParam<CasoCorte> {};
+
+TEST_P(CorteTexto, ATextTooWideEndsInAnEllipsisThatFits)
+{
+    const CasoCorte& caso = GetParam();
+    const QString cortado = TQuebraTexto::Cortar(QString::fromUtf8(caso.texto), caso.largura, 10, false);
+    EXPECT_EQ(cortado, QString::fromUtf8(caso.esperado));
+    if (cortado.size() > 1) {
+        EXPECT_LE(TMetricaFonte::Largura(cortado, 10, false), caso.largura);
+    }
+}
+
+// At 10 pt "a" is 1.96 mm, a blank 0.98 mm and "…" 3.53 mm.
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CorteTexto,
+    testing::Values(CasoCorte{"aaaaa", 9.81, "aaaaa"},                // it fits
+                    CasoCorte{"aaaaaaaaaa", 9.81, "aaa…"},            // 5.9 + 3.5
+                    CasoCorte{"aa aaaaaaa", 9.81, "aa…"},             // not "aa …"
+                    CasoCorte{"a\xF0\x9F\x93\x8E\xF0\x9F\x93\x8E", 7.5, "a…"},  // never half a character
+                    CasoCorte{"aaaaaaaaaa", 3, "…"}));
 
 } // namespace

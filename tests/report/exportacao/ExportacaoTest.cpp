@@ -3,6 +3,7 @@
 #include "TExportacaoProposta.h"
 #include "TExportadorQrp.h"
 #include "TExportadorWmf.h"
+#include "TFormatoQrp.h"
 #include "TLeitorQrp.h"
 #include "TRegistroExportadores.h"
 #include "TrelPropos.h"
@@ -14,12 +15,15 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -173,6 +177,116 @@ INSTANTIATE_TEST_SUITE_P(Formatos, ExportacaoDaProposta, testing::ValuesIn(kForm
                              return std::string(formato.param.extensao);
                          });
 
+const QString kNomeLongo = QStringLiteral(
+    "SERINGA DESCARTÁVEL 10 ML COM AGULHA 25 X 7 MM, BICO LUER LOCK, ESTÉRIL, EMBALAGEM INDIVIDUAL");
+
+// The example with an item without unit, brand, model or description, and
+// one whose name wraps.
+QStringList LinhasComCamposVazios()
+{
+    QStringList linhas = LinhasCompletas();
+    const qsizetype lapis = linhas.indexOf(
+        QStringLiteral("001|MATERIAL DE EXPEDIENTE|2|10.2.36|LÁPIS PRETO Nº 2|1000,00|UN||0,00|0,45|||||0||0|"));
+    linhas[lapis] =
+        QStringLiteral("001|MATERIAL DE EXPEDIENTE|2|10.2.36|LÁPIS PRETO Nº 2|800,00|||0,40|0,45|||||0||0|");
+    linhas.insert(lapis + 1, QStringLiteral("001|MATERIAL DE EXPEDIENTE|3|10.2.37|%1|10,00|RESMA|Marca C|20,00|25,00|||"
+                                            "Modelo 3||0||0|")
+                                 .arg(kNomeLongo));
+    return linhas;
+}
+
+// Each field of the item rows under its own column, empty where the item
+// has no value: the caption line and the item lines, as rows of cells.
+class ColunasDaProposta : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(proposta.LerArquivoProposta(files.Write(QStringLiteral("proposta.ovl"), LinhasComCamposVazios())));
+    }
+
+    QString Exportar(const char* extensao)
+    {
+        const QString arquivo = files.Path(QStringLiteral("proposta.") + QString::fromLatin1(extensao));
+        const auto exportador = CreateInstance(FormatoDaExtensao(QString::fromLatin1(extensao))->classe, arquivo);
+        ExportarProposta(proposta, *exportador, false);
+        return arquivo;
+    }
+
+    const QStringList titulos{"Nº Item", "Descrição do Produto / Serviço", "Qtde.", "Unid.", "Preço Máximo",
+                              "Marca", "Modelo", "Preço Unitário", "Preço Total"};
+    const std::vector<QStringList> itens{
+        {"001", "CANETA ESFEROGRÁFICA AZUL", "500,00", "UN", "1,20", "Marca A", "Modelo 1", "0,85", "425,00"},
+        {"002", "LÁPIS PRETO Nº 2", "800,00", "", "0,45", "", "", "0,40", "320,00"},
+        {"003", kNomeLongo, "10,00", "RESMA", "25,00", "Marca C", "Modelo 3", "20,00", "200,00"},
+    };
+    BidFiles files;
+    TProposta proposta;
+};
+
+TEST_F(ColunasDaProposta, CsvKeepsACellForEveryElementOfABandAndAWrappedNameInOne)
+{
+    const QString csv = Cp1252::Decode(BidFiles::Read(Exportar("csv")));
+    for (const QStringList& linha : itens)
+        EXPECT_TRUE(csv.contains(QStringLiteral("\r\n") + linha.join(u';') + QStringLiteral("\r\n")))
+            << linha.join(u';').toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\r\n") + titulos.join(u';') + QStringLiteral("\r\n")));
+    // The description's lines are one value too.
+    EXPECT_TRUE(csv.contains(QStringLiteral("\r\nCorpo transparente Tinta azul\r\n")));
+}
+
+// Rows as JSON lists of [column, text], every cell read as text.
+const char kLinhasXls[] =
+    "import json, sys, xlrd\n"
+    "sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+    "rows = []\n"
+    "for r in range(sheet.nrows):\n"
+    "    row = []\n"
+    "    for c, cell in enumerate(sheet.row(r)):\n"
+    "        v = cell.value\n"
+    "        if cell.ctype == xlrd.XL_CELL_NUMBER:\n"
+    "            v = '{:,.2f}'.format(v).replace(',', ' ').replace('.', ',').replace(' ', '.')\n"
+    "        if cell.ctype != xlrd.XL_CELL_EMPTY:\n"
+    "            row.append([c, v])\n"
+    "    rows.append(row)\n"
+    "json.dump(rows, sys.stdout)\n";
+
+TEST_F(ColunasDaProposta, XlsPutsEveryValueInItsCaptionsColumn)
+{
+    const std::optional<QString> lido = Python("xlrd", kLinhasXls, Exportar("xls"));
+    if (!lido)
+        GTEST_SKIP() << "python3 with xlrd (python3-xlrd) is not installed";
+    // Each row as its column of each text.
+    std::vector<std::map<QString, int>> linhas;
+    for (const QJsonValue linha : QJsonDocument::fromJson(lido->toUtf8()).array()) {
+        std::map<QString, int>& colunas = linhas.emplace_back();
+        for (const QJsonValue celula : linha.toArray())
+            colunas[celula[1].toString()] = celula[0].toInt();
+    }
+    const auto linhaCom = [&](const QString& texto) -> const std::map<QString, int>* {
+        for (const auto& linha : linhas)
+            if (linha.contains(texto))
+                return &linha;
+        return nullptr;
+    };
+    const auto* cabecalho = linhaCom(titulos[0]);
+    ASSERT_NE(cabecalho, nullptr);
+    for (const QStringList& item : itens) {
+        const auto* linha = linhaCom(item[1]);
+        ASSERT_NE(linha, nullptr) << item[1].toStdString();
+        int vazios = 0;
+        for (qsizetype c = 0; c < titulos.size(); ++c) {
+            if (item[c].isEmpty()) {
+                ++vazios;
+                continue;
+            }
+            ASSERT_TRUE(linha->contains(item[c])) << item[c].toStdString();
+            ASSERT_TRUE(cabecalho->contains(titulos[c])) << titulos[c].toStdString();
+            EXPECT_EQ(linha->at(item[c]), cabecalho->at(titulos[c])) << item[c].toStdString();
+        }
+        EXPECT_EQ(linha->size(), static_cast<size_t>(titulos.size() - vazios)) << item[1].toStdString();
+    }
+}
+
 void EsperarIguais(const TItemPagina& a, const TItemPagina& b)
 {
     EXPECT_EQ(a.tipo, b.tipo);
@@ -183,6 +297,7 @@ void EsperarIguais(const TItemPagina& a, const TItemPagina& b)
         EXPECT_EQ(x, y);
     EXPECT_EQ(a.cor, b.cor);
     EXPECT_EQ(a.fundo, b.fundo);
+    EXPECT_EQ(a.continuacao, b.continuacao);
     EXPECT_EQ(a.texto, b.texto);
 }
 
@@ -224,6 +339,18 @@ TEST_F(RelatorioSalvo, OpensAgainWithTheSamePagesItemByItem)
     }
 }
 
+// A report saved before items told a wrapped text's continuation.
+TEST(RelatorioSalvoVersao1, StillOpensWithEveryText)
+{
+    const TRelatorioSalvo lido = LerRelatorioSalvo(QStringLiteral(PROPOSTA_FIXTURES "/fuzz-relatorio/exemplo.qrp"));
+    EXPECT_EQ(lido.folha.titulo, TrelPropos::kTitulo);
+    ASSERT_FALSE(lido.paginas.empty());
+    EXPECT_EQ(Contar(lido.paginas, TrelPropos::kTitulo), static_cast<int>(lido.paginas.size()));
+    for (const TPagina& pagina : lido.paginas)
+        for (const TItemPagina& item : pagina.itens)
+            EXPECT_EQ(item.continuacao, TContinuacao::Nenhuma);
+}
+
 TEST_F(RelatorioSalvo, ADamagedOrForeignFileIsRefusedWithItsMessage)
 {
     const QByteArray bom = BidFiles::Read(arquivo);
@@ -237,7 +364,7 @@ TEST_F(RelatorioSalvo, ADamagedOrForeignFileIsRefusedWithItsMessage)
     QByteArray trocado = bom;
     trocado[bom.size() / 2] = static_cast<char>(trocado[bom.size() / 2] ^ 0x20);
     QByteArray versaoNova = bom;
-    versaoNova[12] = 2;
+    versaoNova[12] = TFormatoQrp::kVersao + 1;
     QByteArray contagemEnorme = bom;
     // The first page's item count, right after the sheet.
     const qsizetype primeiraPagina = bom.indexOf('P', 14 + 4 + folha.titulo.toUtf8().size() + 16);
