@@ -134,6 +134,22 @@ bool CanEncode(QChar c)
     return EncodeUnit(c.unicode()) >= 0;
 }
 
+int ByteOf(QChar c)
+{
+    return EncodeUnit(c.unicode());
+}
+
+qsizetype EncodedLength(QStringView text)
+{
+    qsizetype pares = 0;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate()) {
+            ++pares;
+            ++i;
+        }
+    return text.size() - pares;
+}
+
 qsizetype FirstUnencodable(QStringView text)
 {
     const auto found = std::find_if(text.begin(), text.end(), [](QChar c) { return !CanEncode(c); });

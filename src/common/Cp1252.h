@@ -19,6 +19,12 @@ QByteArray Encode(QStringView text);
 void AppendEncoded(QByteArray& bytes, QStringView text);
 
 bool CanEncode(QChar c);
+// The byte of one UTF-16 unit, or -1 when the code page has none (a half of
+// a surrogate pair never has one).
+int ByteOf(QChar c);
+// How many bytes Encode makes of the text: a character outside the BMP,
+// two units, is one '?'.
+qsizetype EncodedLength(QStringView text);
 // Whether the bytes decode to exactly this text, without decoding them.
 bool SameText(QByteArrayView bytes, QStringView text);
 // Index of the first character the code page cannot hold, -1 when none.

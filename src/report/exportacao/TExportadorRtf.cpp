@@ -49,14 +49,14 @@ void AnexarMargens(QByteArray& saida, const char* sufixo, int margem)
 }
 
 // ASCII as it is, the rest of Windows-1252 as \'hh, anything else as a
-// Unicode escape with '?' for readers that know none.
+// Unicode escape with '?' for readers that know none: a character outside
+// the BMP is its two UTF-16 halves, an escape each, as RTF writes them.
 void AnexarTexto(QByteArray& saida, QStringView texto)
 {
     static constexpr char kHex[] = "0123456789abcdef";
-    const QByteArray bytes = Cp1252::Encode(texto);
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const char16_t unidade = texto[i].unicode();
-        const auto byte = static_cast<unsigned char>(bytes[i]);
+    for (const QChar c : texto) {
+        const char16_t unidade = c.unicode();
+        const int byte = Cp1252::ByteOf(c);
         if (unidade < 0x20) {
             saida.append(' ');
         } else if (unidade == u'\\' || unidade == u'{' || unidade == u'}') {
@@ -64,7 +64,7 @@ void AnexarTexto(QByteArray& saida, QStringView texto)
             saida.append(static_cast<char>(unidade));
         } else if (unidade < 0x80) {
             saida.append(static_cast<char>(unidade));
-        } else if (byte != '?') {
+        } else if (byte >= 0) {
             saida.append("\\'");
             saida.append(kHex[byte >> 4]);
             saida.append(kHex[byte & 0xF]);

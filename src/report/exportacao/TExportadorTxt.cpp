@@ -22,10 +22,11 @@ qsizetype Coluna(double mm)
 qsizetype Inicio(const TItemPagina& texto, qsizetype ocupado)
 {
     qsizetype inicio = Coluna(texto.x);
+    const qsizetype tamanho = Cp1252::EncodedLength(texto.texto);
     if (texto.alinhamento == TAlinhamento::Direita)
-        inicio = Coluna(texto.x + texto.largura) - texto.texto.size();
+        inicio = Coluna(texto.x + texto.largura) - tamanho;
     else if (texto.alinhamento == TAlinhamento::Centro)
-        inicio = Coluna(texto.x + texto.largura / 2) - texto.texto.size() / 2;
+        inicio = Coluna(texto.x + texto.largura / 2) - tamanho / 2;
     return std::max(inicio, ocupado == 0 ? 0 : ocupado + 1);
 }
 
@@ -33,18 +34,19 @@ qsizetype Inicio(const TItemPagina& texto, qsizetype ocupado)
 
 void TExportadorTxt::Pagina(const TPagina& pagina)
 {
-    QString texto;
+    // Columns are counted in the file's bytes, a character each.
+    QByteArray texto;
     if (!primeira_)
-        texto += QStringLiteral("\f\r\n");
+        texto += "\f\r\n";
     primeira_ = false;
     for (const TLinhaDaPagina& linha : LinhasDaPagina(pagina)) {
-        QString conteudo;
+        QByteArray conteudo;
         for (const TItemPagina* item : linha.textos) {
             const qsizetype inicio = Inicio(*item, conteudo.size());
-            conteudo += QString(inicio - conteudo.size(), u' ');
-            conteudo += item->texto;
+            conteudo += QByteArray(inicio - conteudo.size(), ' ');
+            Cp1252::AppendEncoded(conteudo, item->texto);
         }
-        texto += conteudo + QStringLiteral("\r\n");
+        texto += conteudo + "\r\n";
     }
-    Saida().write(Cp1252::Encode(texto));
+    Saida().write(texto);
 }

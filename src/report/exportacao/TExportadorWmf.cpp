@@ -148,8 +148,15 @@ public:
         const double twipsPorMilesimo = item.pontos * kTwipsPorPonto / 1000;
         long milesimos = 0;
         long anterior = 0;
+        // A byte a character: the two halves of one outside the BMP are one '?'.
+        qsizetype unidade = 0;
         for (qsizetype i = 0; i < texto.size(); ++i) {
-            milesimos += TMetricaFonte::LarguraMilesimos(item.texto[i], item.negrito);
+            const qsizetype fim = unidade + 1 < item.texto.size() && item.texto[unidade].isHighSurrogate()
+                                          && item.texto[unidade + 1].isLowSurrogate()
+                                      ? unidade + 2
+                                      : unidade + 1;
+            for (; unidade < fim; ++unidade)
+                milesimos += TMetricaFonte::LarguraMilesimos(item.texto[unidade], item.negrito);
             const long posicao = std::lround(static_cast<double>(milesimos) * twipsPorMilesimo);
             Anexar16(registros_, static_cast<std::uint16_t>(posicao - anterior));
             anterior = posicao;
