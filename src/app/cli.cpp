@@ -20,15 +20,19 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <map>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -387,6 +391,15 @@ int main(int argc, char* argv[])
     const bool imprime = argc > 1 && std::strcmp(argv[1], "imprimir") == 0;
     if (imprime && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's graphical side wants a private runtime folder and complains on
+    // stderr where the session has none (root, a service): one of the
+    // tool's own, removed when it ends.
+    std::optional<QTemporaryDir> pastaDeExecucao;
+    if (imprime && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        pastaDeExecucao.emplace(QDir::temp().filePath(QStringLiteral("proposta-XXXXXX")));
+        if (pastaDeExecucao->isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(pastaDeExecucao->path()));
+    }
     const std::unique_ptr<QCoreApplication> app =
         imprime ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     ConsoleInteraction console;

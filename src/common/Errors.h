@@ -56,3 +56,8 @@ public:
 };
 
 [[noreturn]] void Abort();
+
+// A write to the file that failed with the system's error number: a full
+// disk is said as such ("Não há espaço no disco para gravar X."), any other
+// failure with the text given followed by the file's name.
+[[noreturn]] void ErroDeGravacao(const char* texto, const QString& arquivo, int numeroDoSistema);

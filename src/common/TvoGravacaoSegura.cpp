@@ -231,7 +231,7 @@ void TvoGravacaoSegura::EscreverNoLugar()
 
 void TvoGravacaoSegura::Falhar(const char* texto) const
 {
-    throw Exception(QString::fromUtf8(texto) + fileName_);
+    ErroDeGravacao(texto, fileName_, errno);
 }
 
 QString TvoGravacaoSegura::DescreverSituacao(Estado estado)

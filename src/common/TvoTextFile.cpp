@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -101,7 +102,7 @@ void TvoTextFile::Open()
 void TvoTextFile::Close()
 {
     if (std::exchange(device_, nullptr) != nullptr && deviceWriteFailed_) {
-        throw Exception(QStringLiteral("Erro ao tentar fechar o arquivo: ") + fileName_);
+        ErroDeGravacao("Erro ao tentar fechar o arquivo: ", fileName_, deviceErrno_);
     }
     if (stream_ == nullptr) {
         return;
@@ -224,6 +225,7 @@ void TvoTextFile::Put(QByteArrayView bytes)
     } else if (device_->write(bytes.data(), bytes.size()) != bytes.size()) {
         // Like the stream's error indicator: Close reports it.
         deviceWriteFailed_ = true;
+        deviceErrno_ = errno;
     }
 }
 

@@ -67,6 +67,7 @@ private:
     std::FILE* stream_ = nullptr;
     QIODevice* device_ = nullptr;
     bool deviceWriteFailed_ = false;
+    int deviceErrno_ = 0;
     QString fileName_;
     QString mode_;
     // getdelim's buffer, kept from line to line.

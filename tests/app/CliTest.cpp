@@ -494,11 +494,13 @@ TEST(ProposalCli, PrintingWithoutSuchAPrinterSaysSoAndExitsWithOne)
 {
     BidFiles files;
     const QString licitacao = files.Write(QStringLiteral("licitacao.ovl"), LinhasExemplo());
+    // As root or from a service, without a session's runtime folder.
     const CliRun run = Cli({QStringLiteral("imprimir"), licitacao, QStringLiteral("--impressora"),
-                            QStringLiteral("Impressora Que Nao Existe")});
+                            QStringLiteral("Impressora Que Nao Existe")},
+                           [] { unsetenv("XDG_RUNTIME_DIR"); });
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("A impressora Impressora Que Nao Existe não existe.")))
-        << run.err.toStdString();
+    EXPECT_EQ(run.err, QStringLiteral("A impressora Impressora Que Nao Existe não existe.\n"))
+        << "nothing but the message";
     for (const QStringList& uso : {QStringList{QStringLiteral("imprimir"), licitacao, QStringLiteral("--impressora")},
                                    QStringList{QStringLiteral("imprimir"), licitacao, QStringLiteral("--copias")}})
         EXPECT_EQ(Cli(uso).exitCode, 2) << uso.join(u' ').toStdString();

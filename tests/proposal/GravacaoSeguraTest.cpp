@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,6 +79,36 @@ TEST_F(GravacaoSeguraTest, LeftoverLinkWithTheTemporaryNameOfOldIsNeitherFollowe
     EXPECT_TRUE(HasTheNewProposal(path));
     EXPECT_EQ(Entries(files.Folder()), (QStringList{QStringLiteral("proposta.ovl"), QStringLiteral("proposta.ovl.gravando")}))
         << "nothing is left beside the file";
+}
+
+TEST_F(GravacaoSeguraTest, AFullDiskIsSaidAsSuchAndTheFileKept)
+{
+    const QString disco = files.Path(QStringLiteral("disco"));
+    ASSERT_TRUE(QDir().mkpath(disco));
+    if (mount("tmpfs", QFile::encodeName(disco).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "um disco pequeno só pode ser montado como root";
+    struct Desmontar {
+        QByteArray pasta;
+        ~Desmontar() { umount(pasta.constData()); }
+    } desmontar{QFile::encodeName(disco)};
+    const QString path = LoadFrom(files.Write(QStringLiteral("disco/proposta.ovl"), LinhasCompletas()));
+    const QByteArray before = BidFiles::Read(path);
+    // What the disk still holds goes to another file.
+    QFile enchimento(disco + QStringLiteral("/cheio"));
+    ASSERT_TRUE(enchimento.open(QIODevice::WriteOnly));
+    const QByteArray bloco(4096, 'x');
+    while (enchimento.write(bloco) == bloco.size() && enchimento.flush()) {
+    }
+    enchimento.close();
+
+    ScriptedInteraction script;
+    script.Expect(MessageKind::Informacao, kLotesSemPreco)
+        .Expect(MessageKind::Informacao, QStringLiteral("Não foi possível gravar a proposta em %1.\n"
+                                                        "Não há espaço no disco para gravar %1.\n"
+                                                        "O arquivo anterior foi mantido.").arg(path));
+    EXPECT_FALSE(proposta.Gravar(path));
+    EXPECT_EQ(BidFiles::Read(path), before);
+    EXPECT_EQ(Entries(disco), (QStringList{QStringLiteral("cheio"), QStringLiteral("proposta.ovl")}));
 }
 
 TEST_F(GravacaoSeguraTest, ReadOnlyFileIsRefusedAndLeftAsItWas)

@@ -7,6 +7,8 @@
 #include <QFileDevice>
 #include <QIODevice>
 
+#include <cerrno>
+
 TExportador::TExportador(const QString& arquivo) : arquivo_(arquivo) {}
 
 TExportador::~TExportador() = default;
@@ -44,7 +46,7 @@ void TExportador::Concluir()
         Terminar();
         // A write that failed on the way (a full disk) leaves its mark here.
         if (const auto* arquivo = qobject_cast<QFileDevice*>(saida_); arquivo && arquivo->error() != QFileDevice::NoError)
-            throw Exception(QStringLiteral("Erro ao tentar gravar o arquivo: ") + arquivo_);
+            ErroDeGravacao("Erro ao tentar gravar o arquivo: ", arquivo_, errno);
         if (!semArquivoPrincipal_)
             gravacao_->Concluir();
     });
