@@ -2,6 +2,7 @@
 
 #include "Cp1252.h"
 #include "Errors.h"
+#include "TAndamento.h"
 
 #include <QStringDecoder>
 
@@ -41,6 +42,8 @@ public:
         bool citado = false;
         bool temValor = false;
         const auto fecharValor = [&] {
+            if (coluna_ >= TMontagemPlanilha::kLimiteColunas)
+                throw Exception(QStringLiteral("A planilha tem mais de %1 colunas.").arg(TMontagemPlanilha::kLimiteColunas));
             if (!valor.isEmpty() || citado) {
                 TCelula celula;
                 celula.tipo = TCelula::Tipo::Texto;
@@ -74,6 +77,8 @@ public:
         return true;
     }
 
+    qsizetype Posicao() const { return pos_; }
+
 private:
     void LerCitado(QString& valor)
     {
@@ -96,15 +101,22 @@ private:
     int coluna_ = 0;
 };
 
-TPlanilhaLida Montar(const QString& texto, QChar separador, bool soAteOsTitulos)
+// How many rows go between two reports of progress.
+constexpr int kLinhasPorPasso = 4096;
+
+TPlanilhaLida Montar(const QString& texto, QChar separador, bool soAteOsTitulos, TAndamento* andamento = nullptr)
 {
     TMontagemPlanilha montagem;
     TRegistrosCsv registros(texto, separador);
     std::vector<std::pair<int, TCelula>> valores;
     for (int numero = 1; registros.Proximo(valores); ++numero) {
+        if (numero > TMontagemPlanilha::kLimiteLinhas)
+            throw Exception(QStringLiteral("A planilha tem mais de %1 linhas.").arg(TMontagemPlanilha::kLimiteLinhas));
         montagem.Linha(numero, valores);
-        if (soAteOsTitulos && (montagem.TitulosEncontrados() || numero >= TMontagemPlanilha::kLinhasAteOsTitulos))
+        if (montagem.Desistiu() || (soAteOsTitulos && montagem.TitulosEncontrados()))
             break;
+        if (andamento && numero % kLinhasPorPasso == 0)
+            andamento->Passo(registros.Posicao(), texto.size());
     }
     return montagem.Concluir();
 }
@@ -149,10 +161,10 @@ QChar SeparadorDecimal(const TPlanilhaLida& planilha)
 
 } // namespace
 
-TPlanilhaLida LerPlanilhaCsv(const QByteArray& conteudo)
+TPlanilhaLida LerPlanilhaCsv(const QByteArray& conteudo, TAndamento* andamento)
 {
     const QString texto = Decodificar(conteudo);
-    TPlanilhaLida planilha = Montar(texto, Separador(texto), false);
+    TPlanilhaLida planilha = Montar(texto, Separador(texto), false, andamento);
     planilha.separadorDecimal = SeparadorDecimal(planilha);
     return planilha;
 }
