@@ -93,7 +93,6 @@ public:
     {
         if (!zip_)
             XlsxInvalido();
-        Indexar();
     }
 
     ~TLeitorXlsx() { unzClose(zip_); }
@@ -102,6 +101,7 @@ public:
 
     TPlanilhaLida Ler()
     {
+        Indexar();
         const QString livro = AlvoDoTipo(QStringLiteral("_rels/.rels"), QString(), u"/officeDocument")
                                   .value_or(QStringLiteral("xl/workbook.xml"));
         const QString pasta = PastaDe(livro);
