@@ -30,75 +30,78 @@ QString Decodificar(QByteArrayView bytes)
 // separator, quotes (doubled) and line breaks.
 class TRegistrosCsv {
 public:
-    TRegistrosCsv(const QString& texto, QChar separador) : texto_(texto), separador_(separador) {}
+    TRegistrosCsv(const QString& texto, QChar separador)
+        : texto_(texto), dados_(texto.constData()), tamanho_(texto.size()), separador_(separador)
+    {
+    }
 
     // The next record's values; false at the end of the text.
     bool Proximo(std::vector<std::pair<int, TCelula>>& valores)
     {
         valores.clear();
-        if (pos_ >= texto_.size())
+        if (pos_ >= tamanho_)
             return false;
-        QString valor;
-        bool citado = false;
-        bool temValor = false;
-        const auto fecharValor = [&] {
-            if (coluna_ >= TMontagemPlanilha::kLimiteColunas)
+        for (int coluna = 0;; ++coluna) {
+            if (coluna >= TMontagemPlanilha::kLimiteColunas)
                 throw Exception(QStringLiteral("A planilha tem mais de %1 colunas.").arg(TMontagemPlanilha::kLimiteColunas));
+            QString valor;
+            const bool citado = pos_ < tamanho_ && dados_[pos_] == u'"';
+            if (citado) {
+                ++pos_;
+                LerCitado(valor);
+            }
+            // What follows, up to the separator or the end of the line, is
+            // the value's too (after a closing quote also).
+            const qsizetype inicio = pos_;
+            while (pos_ < tamanho_ && dados_[pos_] != separador_ && dados_[pos_] != u'\r' && dados_[pos_] != u'\n')
+                ++pos_;
+            valor += texto_.sliced(inicio, pos_ - inicio);
             if (!valor.isEmpty() || citado) {
                 TCelula celula;
                 celula.tipo = TCelula::Tipo::Texto;
-                celula.texto = valor;
-                valores.emplace_back(coluna_, std::move(celula));
+                celula.texto = std::move(valor);
+                valores.emplace_back(coluna, std::move(celula));
             }
-            valor.clear();
-            citado = false;
-            temValor = false;
-            ++coluna_;
-        };
-        coluna_ = 0;
-        while (pos_ < texto_.size()) {
-            const QChar c = texto_[pos_++];
-            if (c == u'"' && !temValor) {
-                citado = true;
-                temValor = true;
-                LerCitado(valor);
-            } else if (c == separador_) {
-                fecharValor();
-            } else if (c == u'\r' || c == u'\n') {
-                if (c == u'\r' && pos_ < texto_.size() && texto_[pos_] == u'\n')
-                    ++pos_;
-                break;
-            } else {
-                valor += c;
-                temValor = true;
-            }
+            if (pos_ >= tamanho_)
+                return true;
+            const QChar fim = dados_[pos_++];
+            if (fim == separador_)
+                continue;
+            if (fim == u'\r' && pos_ < tamanho_ && dados_[pos_] == u'\n')
+                ++pos_;
+            return true;
         }
-        fecharValor();
-        return true;
     }
 
     qsizetype Posicao() const { return pos_; }
 
 private:
+    // Right after the opening quote: through the closing one.
     void LerCitado(QString& valor)
     {
-        while (pos_ < texto_.size()) {
-            const QChar c = texto_[pos_++];
-            if (c != u'"') {
-                valor += c;
-            } else if (pos_ < texto_.size() && texto_[pos_] == u'"') {
-                valor += c;
-                ++pos_;
-            } else {
+        for (;;) {
+            const qsizetype aspas = texto_.indexOf(u'"', pos_);
+            if (aspas < 0) {
+                valor += texto_.sliced(pos_);
+                pos_ = tamanho_;
                 return;
             }
+            valor += texto_.sliced(pos_, aspas - pos_);
+            pos_ = aspas + 1;
+            if (pos_ >= tamanho_ || dados_[pos_] != u'"')
+                return;
+            valor += u'"';
+            ++pos_;
         }
     }
 
-    const QString& texto_;
+    const QStringView texto_;
+    // Each character read through a pointer: no check of bounds per
+    // character in a debug build, which the fuzzer runs.
+    const QChar* const dados_;
+    const qsizetype tamanho_;
     const QChar separador_;
     qsizetype pos_ = 0;
-    int coluna_ = 0;
 };
 
 // How many rows go between two reports of progress.
