@@ -129,9 +129,11 @@ private:
             if (unzGetCurrentFileInfo64(zip_, &info, nome, sizeof(nome), nullptr, 0, nullptr, 0) != UNZ_OK
                 || unzGetFilePos64(zip_, &posicao) != UNZ_OK)
                 XlsxInvalido();
-            // A longer name is none of the parts we look for.
-            if (info.size_filename < sizeof(nome))
-                partes_.insert(QString::fromUtf8(nome, static_cast<qsizetype>(info.size_filename)), posicao);
+            // A longer name is none of the parts we look for; of a name
+            // listed twice, the first counts.
+            const QString parte = QString::fromUtf8(nome, static_cast<qsizetype>(info.size_filename));
+            if (info.size_filename < sizeof(nome) && !partes_.contains(parte))
+                partes_.insert(parte, posicao);
         }
     }
 
