@@ -165,11 +165,12 @@ private:
             XlsxInvalido();
     }
 
-    // Relationship id -> target, for the relationships of a part of the
-    // type; the first of an id counts.
-    QHash<QString, QString> Relacoes(const QString& nome, const QString& pasta, QStringView tipo)
+    // Hands each relationship of the part of the type to `ver` (its id and
+    // target) until it returns false. More relationships than a workbook
+    // has are refused, of any type.
+    void LerRelacoes(const QString& nome, const QString& pasta, QStringView tipo,
+                     const std::function<bool(const QString& id, const QString& alvo)>& ver)
     {
-        QHash<QString, QString> relacoes;
         int lidas = 0;
         LerParte(nome, [&](QXmlStreamReader& xml) {
             while (!xml.atEnd()) {
@@ -179,30 +180,34 @@ private:
                     throw Exception(QStringLiteral("A planilha tem mais de %1 relações entre as suas partes.")
                                         .arg(kLimiteRelacoes));
                 const QXmlStreamAttributes atributos = xml.attributes();
-                const QString id = atributos.value(QLatin1String("Id")).toString();
-                if (atributos.value(QLatin1String("Type")).endsWith(tipo) && !relacoes.contains(id))
-                    relacoes.insert(id, Resolver(pasta, atributos.value(QLatin1String("Target")).toString()));
+                if (atributos.value(QLatin1String("Type")).endsWith(tipo)
+                    && !ver(atributos.value(QLatin1String("Id")).toString(),
+                            Resolver(pasta, atributos.value(QLatin1String("Target")).toString())))
+                    return;
             }
+        });
+    }
+
+    // Relationship id -> target; the first of an id counts.
+    QHash<QString, QString> Relacoes(const QString& nome, const QString& pasta, QStringView tipo)
+    {
+        QHash<QString, QString> relacoes;
+        LerRelacoes(nome, pasta, tipo, [&](const QString& id, const QString& alvo) {
+            if (!relacoes.contains(id))
+                relacoes.insert(id, alvo);
+            return true;
         });
         return relacoes;
     }
 
     std::optional<QString> AlvoDoTipo(const QString& nome, const QString& pasta, QStringView tipo)
     {
-        QString alvo;
-        bool achado = false;
-        LerParte(nome, [&](QXmlStreamReader& xml) {
-            while (!achado && !xml.atEnd()) {
-                if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Relationship")
-                    continue;
-                const QXmlStreamAttributes atributos = xml.attributes();
-                if (atributos.value(QLatin1String("Type")).endsWith(tipo)) {
-                    alvo = Resolver(pasta, atributos.value(QLatin1String("Target")).toString());
-                    achado = true;
-                }
-            }
+        std::optional<QString> primeiro;
+        LerRelacoes(nome, pasta, tipo, [&](const QString&, const QString& alvo) {
+            primeiro = alvo;
+            return false;
         });
-        return achado ? std::optional<QString>(alvo) : std::nullopt;
+        return primeiro;
     }
 
     // The worksheets in the workbook's order, each once.

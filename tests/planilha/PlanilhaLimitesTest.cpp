@@ -104,8 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
         LimiteCase{"RelacoesDemais",
                    [](BidFiles& arquivos) {
                        TLivroDeTeste livro;
-                       livro.relacoes = Repeticao("", TLivroDeTeste::Relacao("rId1", "worksheet", "worksheets/sheet1.xml"),
-                                                  70000, "");
+                       // Refused before the broken end, which a reader that goes
+                       // through them all would reach.
+                       livro.relacoes = Repeticao("", TLivroDeTeste::Relacao("rId9", "styles", "styles.xml"), 70000,
+                                                  "<Relationship");
                        return Xlsx(arquivos, livro);
                    },
                    "A planilha tem mais de 65536 relações entre as suas partes."},
