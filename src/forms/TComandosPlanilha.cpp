@@ -3,6 +3,7 @@
 #include "AutoCreate.h"
 #include "Errors.h"
 #include "Messages.h"
+#include "TAndamento.h"
 #include "TExportacaoPlanilha.h"
 #include "TImportacaoPrecos.h"
 #include "TLeitorPlanilha.h"
@@ -10,15 +11,52 @@
 #include "TfrmResumoPlanilha.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QToolButton>
+
+#include <optional>
 
 namespace {
 
 const QString kFiltroXlsx = QStringLiteral("Planilha do Excel (*.xlsx)");
 const QString kFiltroCsv = QStringLiteral("Texto separado por ponto e vírgula (*.csv)");
+// A shorter import finishes without showing its progress.
+constexpr int kEsperaAntesDoAndamento = 500;
+
+// The dialog shows the work's progress while this lives, and its
+// "Cancelar" stops the work at the next step; then it is hidden again.
+class TAndamentoNoDialogo {
+public:
+    explicit TAndamentoNoDialogo(QProgressDialog& dialogo) : dialogo_(dialogo)
+    {
+        andamento.EntrePassos = [this] {
+            dialogo_.setValue(andamento.Progresso());
+            QCoreApplication::processEvents();
+        };
+        conexao_ = QObject::connect(&dialogo_, &QProgressDialog::canceled, [this] { andamento.Cancelar(); });
+        dialogo_.reset();
+        dialogo_.setValue(0);
+    }
+    ~TAndamentoNoDialogo()
+    {
+        QObject::disconnect(conexao_);
+        dialogo_.reset();
+    }
+    TAndamentoNoDialogo(const TAndamentoNoDialogo&) = delete;
+    TAndamentoNoDialogo& operator=(const TAndamentoNoDialogo&) = delete;
+
+    void Etapa(const QString& texto) { dialogo_.setLabelText(texto); }
+
+    TAndamento andamento;
+
+private:
+    QProgressDialog& dialogo_;
+    QMetaObject::Connection conexao_;
+};
 
 } // namespace
 
@@ -49,6 +87,16 @@ TComandosPlanilha::TComandosPlanilha(TProposta& proposta, std::function<QString(
     odPlanilha->setObjectName(QStringLiteral("odPlanilha"));
     odPlanilha->setFileMode(QFileDialog::ExistingFile);
     odPlanilha->setNameFilter(QStringLiteral("Planilhas (*.xlsx *.csv);;Todos (*)"));
+
+    pdPlanilha = new QProgressDialog(janela);
+    pdPlanilha->setObjectName(QStringLiteral("pdPlanilha"));
+    pdPlanilha->setWindowTitle(QStringLiteral("Importar planilha de preços"));
+    pdPlanilha->setCancelButtonText(QStringLiteral("Cancelar"));
+    pdPlanilha->setWindowModality(Qt::WindowModal);
+    pdPlanilha->setMinimumDuration(kEsperaAntesDoAndamento);
+    pdPlanilha->setAutoClose(false);
+    pdPlanilha->setAutoReset(false);
+    pdPlanilha->reset();
 }
 
 void TComandosPlanilha::Exportar()
@@ -80,8 +128,16 @@ void TComandosPlanilha::Importar()
     try {
         // A row being typed is settled first, under its own rules.
         proposta_.mdProdutos.CheckBrowseMode();
-        const TPlanilhaLida planilha = LerPlanilha(arquivo);
-        TImportacaoPrecos importacao(proposta_, planilha);
+        TPlanilhaLida planilha;
+        std::optional<TImportacaoPrecos> conferida;
+        {
+            TAndamentoNoDialogo andamento(*pdPlanilha);
+            andamento.Etapa(QStringLiteral("Lendo a planilha..."));
+            planilha = LerPlanilha(arquivo, &andamento.andamento);
+            andamento.Etapa(QStringLiteral("Conferindo os itens..."));
+            conferida.emplace(proposta_, planilha, &andamento.andamento);
+        }
+        TImportacaoPrecos& importacao = *conferida;
         if (importacao.AcimaDoMaximo() > 0 && !MsgConfirmacao(importacao.PerguntaAcimaDoMaximo()))
             importacao.RecusarAcimaDoMaximo();
         AutoCreate<TfrmResumoPlanilha> resumo(importacao, arquivo, btnPlanilha->window());

@@ -6,6 +6,7 @@
 
 class QAction;
 class QFileDialog;
+class QProgressDialog;
 class QToolButton;
 class QWidget;
 class TProposta;
@@ -24,6 +25,9 @@ public:
     QAction* actImportar;
     QFileDialog* sdPlanilha;
     QFileDialog* odPlanilha;
+    // The import's progress, shown when it takes long; "Cancelar" stops it
+    // before anything changes.
+    QProgressDialog* pdPlanilha;
 
     void Exportar();
     void Importar();

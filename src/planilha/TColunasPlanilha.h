@@ -58,4 +58,11 @@ inline constexpr int kTotal = 13;
 // so that "PRECO  UNITARIO" still names the unit price.
 QString TituloComparavel(const QString& titulo);
 
+// Whether a spreadsheet opening a CSV file would take the text for a
+// formula: it begins, after any apostrophes, with "=", "+", "-", "@", a tab
+// or a CR. The CSV writes an apostrophe before such a text, and the import
+// takes it off again.
+bool PrecisaDeApostrofo(QStringView texto);
+QString SemApostrofo(const QString& texto);
+
 } // namespace ColunasPlanilha

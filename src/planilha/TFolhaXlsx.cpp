@@ -14,8 +14,9 @@ namespace {
 constexpr size_t kLimiteTexto = 64 * 1024 * 1024;
 // A number or a shared string's index is far shorter.
 constexpr size_t kMaiorNumero = 1024;
-// The most columns a sheet may have, as in Excel.
-constexpr int kLimiteColunas = 16384;
+// What a text costs of that budget besides its bytes: its place in the
+// list, so that millions of empty texts cannot fill the memory either.
+constexpr size_t kCustoDeUmTexto = 32;
 
 [[noreturn]] void TextosDemais()
 {
@@ -63,6 +64,14 @@ int ColunaDaReferencia(std::string_view referencia)
 class TLeitorTextos {
 public:
     explicit TLeitorTextos(TXmlEmFluxo& xml) : xml_(xml) {}
+
+    // One more text to keep.
+    void Contar()
+    {
+        if (restante_ < kCustoDeUmTexto)
+            TextosDemais();
+        restante_ -= kCustoDeUmTexto;
+    }
 
     // Right after a start tag: the element's text.
     void Texto(std::string& texto)
@@ -113,8 +122,11 @@ public:
             if (marca == TXmlEmFluxo::Marca::FimDoDocumento)
                 return;
             if (marca == TXmlEmFluxo::Marca::Fim) {
-                if (xml_.Nome() == "row")
+                if (xml_.Nome() == "row") {
                     montagem_.Linha(numero_, celulas_);
+                    if (montagem_.Desistiu())
+                        return;
+                }
             } else if (xml_.Nome() == "row") {
                 const int r = Bytes(xml_.Atributo("r").value_or("")).toInt();
                 numero_ = r > numero_ ? r : numero_ + 1;
@@ -125,7 +137,7 @@ public:
             } else if (xml_.Nome() == "c") {
                 const int referida = ColunaDaReferencia(xml_.Atributo("r").value_or(""));
                 coluna_ = referida > coluna_ ? referida : coluna_ + 1;
-                if (coluna_ >= kLimiteColunas)
+                if (coluna_ >= TMontagemPlanilha::kLimiteColunas)
                     XlsxInvalido();
                 if (!montagem_.ColunaUsada(coluna_)) {
                     xml_.Pular();
@@ -141,6 +153,15 @@ public:
 
 private:
     bool TipoNumerico() const { return tipo_ == "s" || tipo_.empty() || tipo_ == "n" || tipo_ == "b"; }
+
+    double Numero() const
+    {
+        bool ok = false;
+        const double numero = Bytes(valor_).toDouble(&ok);
+        if (!ok)
+            XlsxInvalido();
+        return numero;
+    }
 
     // Right after a cell's start tag, through its end tag.
     TCelula LerCelula()
@@ -177,12 +198,13 @@ private:
             if (!ok || indice < 0 || indice >= static_cast<qsizetype>(compartilhados_.size()))
                 XlsxInvalido();
             celula.tipo = TCelula::Tipo::Texto;
+            celula.compartilhado = static_cast<int>(indice);
             celula.texto = compartilhados_[static_cast<size_t>(indice)];
+        } else if (tipo_ == "b") {
+            celula.numero = Numero() != 0 ? 1 : 0;
+            celula.tipo = TCelula::Tipo::Logico;
         } else if (TipoNumerico()) {
-            bool ok = false;
-            celula.numero = Bytes(valor_).toDouble(&ok);
-            if (!ok)
-                XlsxInvalido();
+            celula.numero = Numero();
             celula.tipo = TCelula::Tipo::Numero;
         } else {
             // Formula texts, errors and dates as the file writes them.
@@ -208,8 +230,10 @@ std::vector<QString> LerTextosCompartilhados(TXmlEmFluxo& xml)
     TLeitorTextos leitor(xml);
     std::vector<QString> textos;
     for (TXmlEmFluxo::Marca marca; (marca = xml.Proxima()) != TXmlEmFluxo::Marca::FimDoDocumento;) {
-        if (marca == TXmlEmFluxo::Marca::Inicio && xml.Nome() == "si")
+        if (marca == TXmlEmFluxo::Marca::Inicio && xml.Nome() == "si") {
+            leitor.Contar();
             textos.push_back(leitor.TextoRico());
+        }
     }
     return textos;
 }

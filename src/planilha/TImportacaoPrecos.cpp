@@ -2,14 +2,31 @@
 
 #include "Conversions.h"
 #include "Errors.h"
+#include "TAndamento.h"
 #include "TProposta.h"
 #include "TextoGravavel.h"
 
+#include <algorithm>
 #include <cmath>
 
 using ColunasPlanilha::kColunas;
 
 namespace {
+
+// How many rows go between two reports of progress.
+constexpr size_t kLinhasPorPasso = 4096;
+
+// The cell as the spreadsheet shows it.
+QString Escrito(const TCelula& celula)
+{
+    switch (celula.tipo) {
+    case TCelula::Tipo::Vazia: return QString();
+    case TCelula::Tipo::Numero: return FloatToStr(celula.numero);
+    case TCelula::Tipo::Logico: return celula.numero != 0 ? QStringLiteral("VERDADEIRO") : QStringLiteral("FALSO");
+    case TCelula::Tipo::Texto: return celula.texto;
+    }
+    return QString();
+}
 
 // A lot or item number as a cell gives it; false when it is none.
 bool Numero(const TCelula& celula, int& numero)
@@ -21,11 +38,6 @@ bool Numero(const TCelula& celula, int& numero)
         return true;
     }
     return celula.tipo == TCelula::Tipo::Texto && TryStrToInt(celula.texto.trimmed(), numero);
-}
-
-QString TextoDaChave(const TCelula& celula)
-{
-    return celula.tipo == TCelula::Tipo::Numero ? FloatToStr(celula.numero) : celula.texto;
 }
 
 // A number written as text with the given decimal mark, thousands marked
@@ -53,9 +65,25 @@ bool NumeroEmTexto(QString texto, QChar decimal, double& valor)
     return TryStrToFloat(comum, valor) && std::isfinite(valor);
 }
 
+// "1.500" is one and a half where the point marks decimals, and one
+// thousand five hundred in Portuguese.
+bool MilharOuDecimal(QString texto)
+{
+    texto = texto.trimmed();
+    if (texto.startsWith(QLatin1String("R$")))
+        texto = texto.mid(2).trimmed();
+    const qsizetype ponto = texto.indexOf(u'.');
+    return ponto > 0 && ponto == texto.lastIndexOf(u'.') && !texto.contains(u',') && texto.size() - ponto - 1 == 3;
+}
+
+bool ControleQueNaoEQuebra(QChar c)
+{
+    return c.category() == QChar::Other_Control && c != u'\r' && c != u'\n';
+}
+
 } // namespace
 
-TImportacaoPrecos::TImportacaoPrecos(TProposta& proposta, const TPlanilhaLida& planilha)
+TImportacaoPrecos::TImportacaoPrecos(TProposta& proposta, const TPlanilhaLida& planilha, TAndamento* andamento)
     : proposta_(proposta), planilha_(planilha)
 {
     TDataSet& produtos = proposta_.mdProdutos;
@@ -71,8 +99,12 @@ TImportacaoPrecos::TImportacaoPrecos(TProposta& proposta, const TPlanilhaLida& p
     for (int posicao = 0; posicao < produtos.RecordCount(); ++posicao)
         posicoes_.emplace(Chave(produtos.StoredValueAt(posicao, lote).toInt(), produtos.StoredValueAt(posicao, item).toInt()),
                           posicao);
-    for (const TLinhaLida& linha : planilha_.linhas)
-        ConferirLinha(linha);
+    const size_t linhas = planilha_.linhas.size();
+    for (size_t linha = 0; linha < linhas; ++linha) {
+        if (andamento && linha % kLinhasPorPasso == 0)
+            andamento->Passo(static_cast<qint64>(linha), static_cast<qint64>(linhas));
+        ConferirLinha(planilha_.linhas[linha]);
+    }
 }
 
 void TImportacaoPrecos::ConferirLinha(const TLinhaLida& linha)
@@ -84,7 +116,7 @@ void TImportacaoPrecos::ConferirLinha(const TLinhaLida& linha)
     const auto posicao = Numero(celulaLote, lote) && Numero(celulaItem, item) ? posicoes_.find(Chave(lote, item))
                                                                               : posicoes_.end();
     if (posicao == posicoes_.end()) {
-        semItem_.push_back({linha.numero, TextoDaChave(celulaLote), TextoDaChave(celulaItem)});
+        semItem_.push_back({linha.numero, Escrito(celulaLote), Escrito(celulaItem)});
         return;
     }
     const auto [visto, primeiro] = vistos_.emplace(Chave(lote, item), linha.numero);
@@ -144,15 +176,16 @@ QVariant TImportacaoPrecos::ValorDaCelula(int posicao, int coluna, const TCelula
 
 QVariant TImportacaoPrecos::Texto(int coluna, const TCelula& celula) const
 {
-    const QString texto = celula.Vazia() ? QString()
-                          : celula.tipo == TCelula::Tipo::Numero ? FloatToStr(celula.numero)
-                                                                 : celula.texto;
+    // The apostrophe the CSV puts before what would be a formula.
+    const QString texto = celula.Vazia() ? QString() : ColunasPlanilha::SemApostrofo(Escrito(celula));
     const TField& campo = Campo(coluna);
     if (texto.size() > campo.Size())
         throw Exception(QStringLiteral("\"%1\" tem %2 caracteres; cabem %3.")
                             .arg(campo.DisplayLabel())
                             .arg(texto.size())
                             .arg(campo.Size()));
+    if (std::any_of(texto.cbegin(), texto.cend(), ControleQueNaoEQuebra))
+        throw Exception(QStringLiteral("\"%1\" não pode conter caracteres de controle.").arg(campo.DisplayLabel()));
     ConferirTextoGravavel(texto, campo.DisplayLabel(), TProposta::EscapesDoItem(campo.FieldName()));
     return texto.isEmpty() ? QVariant() : QVariant(texto);
 }
@@ -160,8 +193,14 @@ QVariant TImportacaoPrecos::Texto(int coluna, const TCelula& celula) const
 double TImportacaoPrecos::Preco(const TCelula& celula) const
 {
     double preco = celula.numero;
-    if (celula.tipo == TCelula::Tipo::Texto && !NumeroEmTexto(celula.texto, planilha_.separadorDecimal, preco))
-        throw Exception(QStringLiteral("O Preço Unitário \"%1\" não é um número.").arg(celula.texto.trimmed()));
+    const bool texto = celula.tipo == TCelula::Tipo::Texto;
+    if (celula.tipo == TCelula::Tipo::Logico
+        || (texto && !NumeroEmTexto(celula.texto, planilha_.separadorDecimal, preco)))
+        throw Exception(QStringLiteral("O Preço Unitário \"%1\" não é um número.").arg(Escrito(celula).trimmed()));
+    if (texto && planilha_.separadorDecimal == u'.' && MilharOuDecimal(celula.texto))
+        throw Exception(QStringLiteral("O Preço Unitário \"%1\" é ambíguo (ponto decimal ou de milhar): "
+                                       "escreva-o com duas casas decimais.")
+                            .arg(celula.texto.trimmed()));
     // A spreadsheet may compute a price below zero; no typing gives one.
     if (preco < 0)
         throw Exception(QStringLiteral("O Preço Unitário não pode ser negativo."));

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+class TAndamento;
 class TField;
 class TProposta;
 
@@ -33,7 +34,8 @@ struct TLinhaSemItem {
 // Aplicar then puts every accepted row into the items at once.
 class TImportacaoPrecos {
 public:
-    TImportacaoPrecos(TProposta& proposta, const TPlanilhaLida& planilha);
+    // Reports the rows checked to `andamento`, and stops when it is cancelled.
+    TImportacaoPrecos(TProposta& proposta, const TPlanilhaLida& planilha, TAndamento* andamento = nullptr);
 
     int AAlterar() const { return static_cast<int>(alteracoes_.size()); }
     int Inalterados() const { return inalterados_; }

@@ -2,6 +2,7 @@
 
 #include "Cp1252.h"
 #include "Errors.h"
+#include "TAndamento.h"
 
 #include <QStringDecoder>
 
@@ -29,82 +30,96 @@ QString Decodificar(QByteArrayView bytes)
 // separator, quotes (doubled) and line breaks.
 class TRegistrosCsv {
 public:
-    TRegistrosCsv(const QString& texto, QChar separador) : texto_(texto), separador_(separador) {}
+    TRegistrosCsv(const QString& texto, QChar separador)
+        : texto_(texto), dados_(texto.constData()), tamanho_(texto.size()), separador_(separador)
+    {
+    }
 
     // The next record's values; false at the end of the text.
     bool Proximo(std::vector<std::pair<int, TCelula>>& valores)
     {
         valores.clear();
-        if (pos_ >= texto_.size())
+        if (pos_ >= tamanho_)
             return false;
-        QString valor;
-        bool citado = false;
-        bool temValor = false;
-        const auto fecharValor = [&] {
+        for (int coluna = 0;; ++coluna) {
+            if (coluna >= TMontagemPlanilha::kLimiteColunas)
+                throw Exception(QStringLiteral("A planilha tem mais de %1 colunas.").arg(TMontagemPlanilha::kLimiteColunas));
+            QString valor;
+            const bool citado = pos_ < tamanho_ && dados_[pos_] == u'"';
+            if (citado) {
+                ++pos_;
+                LerCitado(valor);
+            }
+            // What follows, up to the separator or the end of the line, is
+            // the value's too (after a closing quote also).
+            const qsizetype inicio = pos_;
+            while (pos_ < tamanho_ && dados_[pos_] != separador_ && dados_[pos_] != u'\r' && dados_[pos_] != u'\n')
+                ++pos_;
+            valor += texto_.sliced(inicio, pos_ - inicio);
             if (!valor.isEmpty() || citado) {
                 TCelula celula;
                 celula.tipo = TCelula::Tipo::Texto;
-                celula.texto = valor;
-                valores.emplace_back(coluna_, std::move(celula));
+                celula.texto = std::move(valor);
+                valores.emplace_back(coluna, std::move(celula));
             }
-            valor.clear();
-            citado = false;
-            temValor = false;
-            ++coluna_;
-        };
-        coluna_ = 0;
-        while (pos_ < texto_.size()) {
-            const QChar c = texto_[pos_++];
-            if (c == u'"' && !temValor) {
-                citado = true;
-                temValor = true;
-                LerCitado(valor);
-            } else if (c == separador_) {
-                fecharValor();
-            } else if (c == u'\r' || c == u'\n') {
-                if (c == u'\r' && pos_ < texto_.size() && texto_[pos_] == u'\n')
-                    ++pos_;
-                break;
-            } else {
-                valor += c;
-                temValor = true;
-            }
+            if (pos_ >= tamanho_)
+                return true;
+            const QChar fim = dados_[pos_++];
+            if (fim == separador_)
+                continue;
+            if (fim == u'\r' && pos_ < tamanho_ && dados_[pos_] == u'\n')
+                ++pos_;
+            return true;
         }
-        fecharValor();
-        return true;
     }
+
+    qsizetype Posicao() const { return pos_; }
 
 private:
+    // Right after the opening quote: through the closing one.
     void LerCitado(QString& valor)
     {
-        while (pos_ < texto_.size()) {
-            const QChar c = texto_[pos_++];
-            if (c != u'"') {
-                valor += c;
-            } else if (pos_ < texto_.size() && texto_[pos_] == u'"') {
-                valor += c;
-                ++pos_;
-            } else {
+        for (;;) {
+            const qsizetype aspas = texto_.indexOf(u'"', pos_);
+            if (aspas < 0) {
+                valor += texto_.sliced(pos_);
+                pos_ = tamanho_;
                 return;
             }
+            valor += texto_.sliced(pos_, aspas - pos_);
+            pos_ = aspas + 1;
+            if (pos_ >= tamanho_ || dados_[pos_] != u'"')
+                return;
+            valor += u'"';
+            ++pos_;
         }
     }
 
-    const QString& texto_;
+    const QStringView texto_;
+    // Each character read through a pointer: no check of bounds per
+    // character in a debug build, which the fuzzer runs.
+    const QChar* const dados_;
+    const qsizetype tamanho_;
     const QChar separador_;
     qsizetype pos_ = 0;
-    int coluna_ = 0;
 };
 
-TPlanilhaLida Montar(const QString& texto, QChar separador, bool soAteOsTitulos)
+// How many rows go between two reports of progress.
+constexpr int kLinhasPorPasso = 4096;
+
+TPlanilhaLida Montar(const QString& texto, QChar separador, bool soAteOsTitulos, TAndamento* andamento = nullptr)
 {
     TMontagemPlanilha montagem;
     TRegistrosCsv registros(texto, separador);
     std::vector<std::pair<int, TCelula>> valores;
     for (int numero = 1; registros.Proximo(valores); ++numero) {
+        if (numero > TMontagemPlanilha::kLimiteLinhas)
+            throw Exception(QStringLiteral("A planilha tem mais de %1 linhas.").arg(TMontagemPlanilha::kLimiteLinhas));
         montagem.Linha(numero, valores);
-        if (soAteOsTitulos && (montagem.TitulosEncontrados() || numero >= TMontagemPlanilha::kLinhasAteOsTitulos))
+        if (montagem.Desistiu() || (soAteOsTitulos && montagem.TitulosEncontrados()))
             break;
+        if (andamento && numero % kLinhasPorPasso == 0)
+            andamento->Passo(registros.Posicao(), texto.size());
     }
     return montagem.Concluir();
 }
@@ -149,10 +164,10 @@ QChar SeparadorDecimal(const TPlanilhaLida& planilha)
 
 } // namespace
 
-TPlanilhaLida LerPlanilhaCsv(const QByteArray& conteudo)
+TPlanilhaLida LerPlanilhaCsv(const QByteArray& conteudo, TAndamento* andamento)
 {
     const QString texto = Decodificar(conteudo);
-    TPlanilhaLida planilha = Montar(texto, Separador(texto), false);
+    TPlanilhaLida planilha = Montar(texto, Separador(texto), false, andamento);
     planilha.separadorDecimal = SeparadorDecimal(planilha);
     return planilha;
 }

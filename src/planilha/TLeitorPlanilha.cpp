@@ -22,7 +22,7 @@ QByteArray LerCsv(const QString& arquivo, QFile& entrada)
 
 } // namespace
 
-TPlanilhaLida LerPlanilha(const QString& arquivo)
+TPlanilhaLida LerPlanilha(const QString& arquivo, TAndamento* andamento)
 {
     try {
         QFile entrada(arquivo);
@@ -32,12 +32,12 @@ TPlanilhaLida LerPlanilha(const QString& arquivo)
         const QByteArray inicio = entrada.peek(8);
         if (inicio.startsWith("PK\x03\x04")) {
             entrada.close();
-            return LerPlanilhaXlsx(arquivo);
+            return LerPlanilhaXlsx(arquivo, andamento);
         }
         if (inicio.startsWith("\xD0\xCF\x11\xE0"))
             throw Exception(QStringLiteral("Planilhas no formato do Excel 97-2003 (.xls) não são lidas: "
                                            "salve a planilha como .xlsx ou .csv."));
-        return LerPlanilhaCsv(LerCsv(arquivo, entrada));
+        return LerPlanilhaCsv(LerCsv(arquivo, entrada), andamento);
     } catch (const Exception& erro) {
         throw Exception(QStringLiteral("Não foi possível ler a planilha %1.\n%2").arg(arquivo, erro.Message()));
     }

@@ -65,9 +65,12 @@ QByteArray PlanilhaCsv(const TItensPlanilha& itens)
             case Tipo::Numero:
                 AcrescentarValor(csv, Numero(valor.toDouble()));
                 break;
-            case Tipo::Texto:
-                AcrescentarValor(csv, valor.toString());
+            case Tipo::Texto: {
+                // A formula a lot or brand name would become in the spreadsheet.
+                const QString texto = valor.toString();
+                AcrescentarValor(csv, ColunasPlanilha::PrecisaDeApostrofo(texto) ? u'\'' + texto : texto);
                 break;
+            }
             }
         }
         csv += "\r\n";

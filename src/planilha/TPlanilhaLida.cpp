@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 using ColunasPlanilha::kColunas;
 
 void TMontagemPlanilha::Linha(int numero, std::vector<std::pair<int, TCelula>>& celulas)
@@ -32,22 +34,51 @@ void TMontagemPlanilha::Linha(int numero, std::vector<std::pair<int, TCelula>>& 
     planilha_.linhas.push_back(std::move(linha));
 }
 
+namespace {
+
+// No title of ours is near this long, however it is spaced.
+constexpr qsizetype kMaiorTitulo = 100;
+
+int ColunaDoTexto(const QString& texto)
+{
+    static const std::array<QString, kColunas.size()> titulos = [] {
+        std::array<QString, kColunas.size()> comparaveis;
+        for (size_t coluna = 0; coluna < kColunas.size(); ++coluna)
+            comparaveis[coluna] = ColunasPlanilha::TituloComparavel(kColunas[coluna].Titulo());
+        return comparaveis;
+    }();
+    if (texto.size() > kMaiorTitulo)
+        return -1;
+    const QString titulo = ColunasPlanilha::TituloComparavel(texto);
+    const auto achado = std::find(titulos.cbegin(), titulos.cend(), titulo);
+    return achado == titulos.cend() ? -1 : static_cast<int>(achado - titulos.cbegin());
+}
+
+} // namespace
+
+int TMontagemPlanilha::ColunaDoTitulo(const TCelula& celula)
+{
+    if (celula.tipo != TCelula::Tipo::Texto)
+        return -1;
+    if (celula.compartilhado < 0)
+        return ColunaDoTexto(celula.texto);
+    const auto [titulo, novo] = titulosCompartilhados_.try_emplace(celula.compartilhado, -1);
+    if (novo)
+        titulo->second = ColunaDoTexto(celula.texto);
+    return titulo->second;
+}
+
 void TMontagemPlanilha::ProcurarTitulos(const std::vector<std::pair<int, TCelula>>& celulas)
 {
     std::vector<std::pair<int, int>> colunas;
     std::array<bool, kColunas.size()> presente{};
     for (const auto& [colunaFolha, celula] : celulas) {
-        if (celula.tipo != TCelula::Tipo::Texto)
+        const int coluna = ColunaDoTitulo(celula);
+        if (coluna < 0 || presente[static_cast<size_t>(coluna)])
             continue;
-        const QString titulo = ColunasPlanilha::TituloComparavel(celula.texto);
-        for (size_t coluna = 0; coluna < kColunas.size(); ++coluna) {
-            if (!presente[coluna] && titulo == ColunasPlanilha::TituloComparavel(kColunas[coluna].Titulo())) {
-                presente[coluna] = true;
-                if (kColunas[coluna].Importada())
-                    colunas.emplace_back(colunaFolha, static_cast<int>(coluna));
-                break;
-            }
-        }
+        presente[static_cast<size_t>(coluna)] = true;
+        if (kColunas[static_cast<size_t>(coluna)].Importada())
+            colunas.emplace_back(colunaFolha, coluna);
     }
     if (!presente[ColunasPlanilha::kLote] || !presente[ColunasPlanilha::kItem])
         return;
@@ -58,6 +89,7 @@ void TMontagemPlanilha::ProcurarTitulos(const std::vector<std::pair<int, TCelula
         usadas_[static_cast<size_t>(colunaFolha)] = true;
     }
     planilha_.presente = presente;
+    titulosCompartilhados_.clear();
 }
 
 TPlanilhaLida TMontagemPlanilha::Concluir()

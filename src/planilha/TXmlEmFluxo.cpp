@@ -11,6 +11,8 @@
 namespace {
 
 constexpr size_t kPedaco = 256 * 1024;
+// Most parts are small: they never need more.
+constexpr size_t kPrimeiroPedaco = 16 * 1024;
 // No tag of a spreadsheet comes near this; the buffer never grows beyond it.
 constexpr size_t kMaiorMarcacao = 16 * 1024 * 1024;
 constexpr size_t kMaiorProfundidade = 256;
@@ -112,7 +114,9 @@ void XlsxInvalido()
     throw Exception(QStringLiteral("O arquivo não é uma planilha XLSX válida."));
 }
 
-TXmlEmFluxo::TXmlEmFluxo(QIODevice& origem) : origem_(origem), buffer_(kPedaco)
+// The buffer is not cleared: only what was read into it is looked at.
+TXmlEmFluxo::TXmlEmFluxo(QIODevice& origem)
+    : origem_(origem), buffer_(std::make_unique_for_overwrite<char[]>(kPrimeiroPedaco)), capacidade_(kPrimeiroPedaco)
 {
     const QByteArray marca = origem_.peek(3);
     if (marca.startsWith("\xEF\xBB\xBF"))
@@ -136,34 +140,41 @@ bool TXmlEmFluxo::Encher()
     if (esgotado_)
         return false;
     if (pos_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + pos_, fim_ - pos_);
+        std::memmove(buffer_.get(), buffer_.get() + pos_, fim_ - pos_);
         fim_ -= pos_;
         pos_ = 0;
     }
-    if (buffer_.size() - fim_ < kPedaco / 2) {
-        if (buffer_.size() >= kMaiorMarcacao)
+    // A part that gave more than the buffer holds is read kPedaco at a time;
+    // a tag longer than that makes room for itself.
+    if (capacidade_ - fim_ < std::min(capacidade_, kPedaco) / 2 || (capacidade_ < kPedaco && lidos_ >= capacidade_)) {
+        if (capacidade_ >= kMaiorMarcacao)
             XlsxInvalido();
-        buffer_.resize(buffer_.size() * 2);
+        auto maior = std::make_unique_for_overwrite<char[]>(capacidade_ * 2);
+        std::memcpy(maior.get(), buffer_.get(), fim_);
+        buffer_ = std::move(maior);
+        capacidade_ *= 2;
     }
     if (!utf16_) {
-        const qint64 lidos = origem_.read(buffer_.data() + fim_, static_cast<qint64>(buffer_.size() - fim_));
+        const qint64 lidos = origem_.read(buffer_.get() + fim_, static_cast<qint64>(capacidade_ - fim_));
         if (lidos < 0)
             XlsxInvalido();
         fim_ += static_cast<size_t>(lidos);
+        lidos_ += static_cast<size_t>(lidos);
         esgotado_ = lidos == 0;
         return !esgotado_;
     }
     // UTF-16 goes on as UTF-8; half the room, as a unit takes up to three
     // bytes in UTF-8.
     for (;;) {
-        const QByteArray lidos = origem_.read(static_cast<qint64>((buffer_.size() - fim_) / 2));
+        const QByteArray lidos = origem_.read(static_cast<qint64>((capacidade_ - fim_) / 2));
         if (lidos.isEmpty()) {
             esgotado_ = true;
             return false;
         }
         const QByteArray utf8 = QString((*utf16_)(lidos)).toUtf8();
-        std::memcpy(buffer_.data() + fim_, utf8.constData(), static_cast<size_t>(utf8.size()));
+        std::memcpy(buffer_.get() + fim_, utf8.constData(), static_cast<size_t>(utf8.size()));
         fim_ += static_cast<size_t>(utf8.size());
+        lidos_ += static_cast<size_t>(utf8.size());
         if (!utf8.isEmpty())
             return true;
     }
@@ -185,7 +196,7 @@ TXmlEmFluxo::Marca TXmlEmFluxo::Proxima()
                     XlsxInvalido();
                 return marca_ = Marca::FimDoDocumento;
             }
-            const char* dados = buffer_.data();
+            const char* dados = buffer_.get();
             const auto* menor = static_cast<const char*>(std::memchr(dados + pos_, '<', fim_ - pos_));
             const char* ate = menor ? menor : dados + fim_;
             if (inicios_.empty()) {
@@ -205,17 +216,17 @@ TXmlEmFluxo::Marca TXmlEmFluxo::Proxima()
         if (!Garantir(2))
             XlsxInvalido();
         bool excedeu = false;
-        const std::string_view adiante(buffer_.data() + pos_, fim_ - pos_);
+        const std::string_view adiante(buffer_.get() + pos_, fim_ - pos_);
         if (adiante[1] == '?') {
             pos_ += 2;
             PassarAte("?>", nullptr, 0, excedeu);
         } else if (adiante[1] != '!') {
             LerMarcacao();
             return marca_;
-        } else if (Garantir(4) && std::string_view(buffer_.data() + pos_, 4) == "<!--") {
+        } else if (Garantir(4) && std::string_view(buffer_.get() + pos_, 4) == "<!--") {
             pos_ += 4;
             PassarAte("-->", nullptr, 0, excedeu);
-        } else if (!inicios_.empty() && Garantir(9) && std::string_view(buffer_.data() + pos_, 9) == "<![CDATA[") {
+        } else if (!inicios_.empty() && Garantir(9) && std::string_view(buffer_.get() + pos_, 9) == "<![CDATA[") {
             pos_ += 9;
             PassarAte("]]>", nullptr, 0, excedeu);
         } else {
@@ -272,7 +283,7 @@ void TXmlEmFluxo::LerMarcacao()
         else if (c == '>')
             break;
     }
-    const char* d = buffer_.data();
+    const char* d = buffer_.get();
     const size_t fimMarcacao = pos_ + comprimento;
     size_t p = pos_ + 1;
     const bool fecha = d[p] == '/';
@@ -359,7 +370,7 @@ void TXmlEmFluxo::PassarAte(std::string_view fim, std::string* texto, size_t max
     for (;;) {
         if (!Garantir(fim.size()))
             XlsxInvalido();
-        const std::string_view janela(buffer_.data() + pos_, fim_ - pos_);
+        const std::string_view janela(buffer_.get() + pos_, fim_ - pos_);
         const size_t achado = janela.find(fim);
         const size_t antes = achado == std::string_view::npos ? janela.size() - (fim.size() - 1) : achado;
         if (texto) {
@@ -381,7 +392,7 @@ void TXmlEmFluxo::LerEntidade(std::string* texto)
 {
     Garantir(kMaiorEntidade);
     char32_t caracter = 0;
-    const size_t comprimento = Entidade(buffer_.data() + pos_, buffer_.data() + fim_, caracter);
+    const size_t comprimento = Entidade(buffer_.get() + pos_, buffer_.get() + fim_, caracter);
     if (!comprimento)
         XlsxInvalido();
     if (texto)
@@ -398,7 +409,7 @@ bool TXmlEmFluxo::Texto(std::string& texto, size_t maximo)
     for (;;) {
         if (pos_ == fim_ && !Encher())
             XlsxInvalido();
-        const char* d = buffer_.data();
+        const char* d = buffer_.get();
         const auto c = static_cast<unsigned char>(d[pos_]);
         if (!kEspeciais[c]) {
             size_t ate = pos_ + 1;
@@ -424,10 +435,10 @@ bool TXmlEmFluxo::Texto(std::string& texto, size_t maximo)
             if (buffer_[pos_ + 1] == '?') {
                 pos_ += 2;
                 PassarAte("?>", nullptr, 0, excedeu);
-            } else if (Garantir(4) && std::string_view(buffer_.data() + pos_, 4) == "<!--") {
+            } else if (Garantir(4) && std::string_view(buffer_.get() + pos_, 4) == "<!--") {
                 pos_ += 4;
                 PassarAte("-->", nullptr, 0, excedeu);
-            } else if (Garantir(9) && std::string_view(buffer_.data() + pos_, 9) == "<![CDATA[") {
+            } else if (Garantir(9) && std::string_view(buffer_.get() + pos_, 9) == "<![CDATA[") {
                 pos_ += 9;
                 const size_t antes = texto.size();
                 PassarAte("]]>", &texto, maximo, excedeu);

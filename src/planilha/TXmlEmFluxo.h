@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,13 +58,15 @@ private:
     void PassarAte(std::string_view fim, std::string* texto, size_t maximo, bool& excedeu);
     void LerEntidade(std::string* texto);
     void LerCaracter(std::string* texto, bool atributo);
-    std::string_view Trecho(Intervalo intervalo) const { return {buffer_.data() + intervalo.inicio, intervalo.tamanho}; }
+    std::string_view Trecho(Intervalo intervalo) const { return {buffer_.get() + intervalo.inicio, intervalo.tamanho}; }
 
     QIODevice& origem_;
     std::optional<QStringDecoder> utf16_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
+    size_t capacidade_;
     size_t pos_ = 0;
     size_t fim_ = 0;
+    size_t lidos_ = 0;   // of the whole part
     bool esgotado_ = false;
 
     // The last tag.

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -136,6 +137,33 @@ TEST_F(TComandosPlanilhaTest, CancelledImportOrUnreadableSpreadsheetChangesNothi
 
     EXPECT_EQ(Preco(0), QStringLiteral("0,85"));
     EXPECT_EQ(frm().sbTotalizadorPanels[2]->text(), total);
+    EXPECT_FALSE(frm().btnGravar->isEnabled());
+}
+
+TEST_F(TComandosPlanilhaTest, ALongImportShowsItsProgressAndItsCancelChangesNothing)
+{
+    Carregar();
+    // As if the reading took longer than the dialog waits.
+    comandos().pdPlanilha->setMinimumDuration(0);
+    QStringList linhas = LinhasDaPlanilha();
+    for (int i = 0; i < 20000; ++i)
+        linhas << QStringLiteral("1;2;Outra;0,40");
+    EscolherNaImportacao(files.Write(QStringLiteral("precos.csv"), linhas));
+    QuandoAbrir<QProgressDialog> andamento([](QProgressDialog& dialogo) {
+        EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Importar planilha de preços"));
+        EXPECT_TRUE(dialogo.labelText() == QStringLiteral("Lendo a planilha...")
+                    || dialogo.labelText() == QStringLiteral("Conferindo os itens..."));
+        auto* cancelar = dialogo.findChild<QPushButton*>();
+        ASSERT_NE(cancelar, nullptr);
+        EXPECT_EQ(cancelar->text(), QStringLiteral("Cancelar"));
+        QTest::mouseClick(cancelar, Qt::LeftButton);
+    });
+    QuandoAbrir<TfrmResumoPlanilha> resumo([](TfrmResumoPlanilha& dialogo) { dialogo.btnCancelar->click(); });
+    comandos().actImportar->trigger();
+    ASSERT_TRUE(andamento.Esperar());
+    EXPECT_FALSE(resumo.Esperar());
+    EXPECT_FALSE(comandos().pdPlanilha->isVisible());
+    EXPECT_EQ(Preco(0), QStringLiteral("0,85"));
     EXPECT_FALSE(frm().btnGravar->isEnabled());
 }
 

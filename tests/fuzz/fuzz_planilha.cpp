@@ -31,8 +31,11 @@ const QString& Arquivo()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, size_t tamanho)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(dados), static_cast<qsizetype>(tamanho));
+    // A new file each time: truncating one makes the file system write it
+    // out at its close, which cost more than the reading.
+    QFile::remove(Arquivo());
     QFile arquivo(Arquivo());
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(bytes) != bytes.size())
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size())
         std::abort();
     arquivo.close();
     try {

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "</row>",
                   2, QStringLiteral("M&Cia"), 0.25},
         FolhaCase{"Erros",
-                  "<row r=\"2\"><c r=\"A2\" t=\"b\"><v>1</v></c><c r=\"C2\" t=\"e\"><v>#N/A</v></c><c r=\"D2\" "
+                  "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"C2\" t=\"e\"><v>#N/A</v></c><c r=\"D2\" "
                   "t=\"e\"><f>1/0</f><v>#DIV/0!</v></c></row>",
                   2, QStringLiteral("#N/A"), std::nullopt, "#DIV/0!"},
         FolhaCase{"ComentariosInstrucoesECdata",
