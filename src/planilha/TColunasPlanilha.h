@@ -58,11 +58,8 @@ inline constexpr int kTotal = 13;
 // so that "PRECO  UNITARIO" still names the unit price.
 QString TituloComparavel(const QString& titulo);
 
-// Whether a spreadsheet opening a CSV file would take the text for a
-// formula: it begins, after any apostrophes, with "=", "+", "-", "@", a tab
-// or a CR. The CSV writes an apostrophe before such a text, and the import
-// takes it off again.
-bool PrecisaDeApostrofo(QStringView texto);
+// The text without the apostrophe the CSV put before a text a spreadsheet
+// would take for a formula (PareceFormula).
 QString SemApostrofo(const QString& texto);
 
 } // namespace ColunasPlanilha

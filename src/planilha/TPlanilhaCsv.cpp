@@ -1,6 +1,7 @@
 #include "TExportacaoPlanilha.h"
 
 #include "Conversions.h"
+#include "FormulaCsv.h"
 #include "RoundTo.h"
 #include "TItensPlanilha.h"
 
@@ -68,7 +69,7 @@ QByteArray PlanilhaCsv(const TItensPlanilha& itens)
             case Tipo::Texto: {
                 // A formula a lot or brand name would become in the spreadsheet.
                 const QString texto = valor.toString();
-                AcrescentarValor(csv, ColunasPlanilha::PrecisaDeApostrofo(texto) ? u'\'' + texto : texto);
+                AcrescentarValor(csv, PareceFormula(texto) ? u'\'' + texto : texto);
                 break;
             }
             }

