@@ -3,6 +3,8 @@
 #include "Errors.h"
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -18,6 +20,10 @@ namespace {
 // As many links as the kernel follows in one path.
 constexpr int kMaxLinks = 40;
 constexpr int kMaxNameAttempts = 100;
+// The new files' names begin so.
+const QString kPrefixo = QStringLiteral(".gravando-");
+// A new file older than this belongs to a save that was killed.
+constexpr qint64 kIdadeDeSobra = 60;
 
 QByteArray Nativo(const QString& path)
 {
@@ -155,7 +161,7 @@ void TvoGravacaoSegura::AbrirTemporario()
     int erro = 0;
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         // Short, so that a name as long as the folder allows can still be saved.
-        const QString nome = destino.pasta + QStringLiteral("/.gravando-")
+        const QString nome = destino.pasta + u'/' + kPrefixo
                              + QString::number(QRandomGenerator::system()->generate64(), 36);
         // Created here and now, never a file or link that was already there.
         const int fd = ::open(Nativo(nome).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, modo);
@@ -232,6 +238,29 @@ void TvoGravacaoSegura::EscreverNoLugar()
 void TvoGravacaoSegura::Falhar(const char* texto) const
 {
     ErroDeGravacao(texto, fileName_, errno);
+}
+
+int TvoGravacaoSegura::RemoverSobras(const QString& fileName)
+{
+    const QString real = QFileInfo(fileName).canonicalFilePath();
+    if (real.isEmpty())
+        return 0;
+    const QDir pasta = QFileInfo(real).absoluteDir();
+    const qint64 limite = QDateTime::currentSecsSinceEpoch() - kIdadeDeSobra;
+    int removidas = 0;
+    for (const QString& nome :
+         pasta.entryList({kPrefixo + u'*'}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        const QByteArray caminho = Nativo(pasta.filePath(nome));
+        struct stat status {};
+        // Only plain files of this user, not touched for a while: a save
+        // under way, another user's or anything else stays.
+        if (::lstat(caminho.constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()
+            || status.st_mtime > limite)
+            continue;
+        if (::unlink(caminho.constData()) == 0)
+            ++removidas;
+    }
+    return removidas;
 }
 
 QString TvoGravacaoSegura::DescreverSituacao(Estado estado)

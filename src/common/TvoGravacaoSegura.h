@@ -44,6 +44,10 @@ public:
     Estado Situacao() const { return estado_; }
     // What the user is told of the file after a failure.
     static QString DescreverSituacao(Estado estado);
+    // Removes, beside the file, the new files of saves that were killed:
+    // ours by name, plain files of this user, untouched for a minute.
+    // Returns how many went.
+    static int RemoverSobras(const QString& fileName);
 
 private:
     struct Destino;

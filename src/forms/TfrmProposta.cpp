@@ -36,6 +36,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -497,6 +498,24 @@ void TfrmProposta::edtArquivoPropertiesChange()
     pgProposta->setCurrentWidget(tsLote);
     lblLegenda3->show();
     lblLegenda4->show();
+    if (const int sobras = proposta.SobrasRemovidas())
+        MostrarNaBarra(sobras == 1 ? QStringLiteral("Foi removido 1 arquivo temporário deixado por uma gravação "
+                                                    "interrompida.")
+                                   : QStringLiteral("Foram removidos %1 arquivos temporários deixados por "
+                                                    "gravações interrompidas.")
+                                         .arg(sobras));
+}
+
+void TfrmProposta::MostrarNaBarra(const QString& texto)
+{
+    // In the date's place for a while, then the date again.
+    QLabel* painel = StatusBarPanels[0];
+    painel->setText(texto);
+    painel->setToolTip(texto);
+    QTimer::singleShot(kSegundosNaBarra * 1000, painel, [painel] {
+        painel->setText(DataPorExtenso(QDate::currentDate(), true));
+        painel->setToolTip(QString());
+    });
 }
 
 void TfrmProposta::btnFornecedorClick()

@@ -77,6 +77,9 @@ public:
     void edtArquivoPropertiesButtonClick();
     // Loads the file the box names.
     void edtArquivoPropertiesChange();
+    // A notice in the status bar's first panel, for a few seconds.
+    void MostrarNaBarra(const QString& texto);
+    static constexpr int kSegundosNaBarra = 10;
     // Enter in the box, or the focus leaving it: a path the user typed is
     // loaded then, after the unsaved-changes question.
     void edtArquivoExit();

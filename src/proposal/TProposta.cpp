@@ -500,6 +500,7 @@ bool TProposta::LerArquivoProposta(const QString& fileName)
     }
     carregada_ = true;
     arquivo_ = fileName;
+    sobrasRemovidas_ = TvoGravacaoSegura::RemoverSobras(fileName);
     SetAlterada(false);
     return true;
 }

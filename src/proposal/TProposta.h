@@ -105,6 +105,9 @@ public:
     bool Carregada() const { return carregada_; }
     // The bid file loaded last; empty when none is.
     const QString& Arquivo() const { return arquivo_; }
+    // Files left beside it by saves that were killed, removed by the last
+    // load.
+    int SobrasRemovidas() const { return sobrasRemovidas_; }
 
     // Loads the bid file; on failure shows "Impossivel abrir arquivo
     // selecionado", leaves every table empty and returns false.
@@ -178,6 +181,7 @@ private:
     bool alterada_ = false;
     bool carregada_ = false;
     QString arquivo_;
+    int sobrasRemovidas_ = 0;
     int semFiltro_ = 0;
     int conferidos_ = 0;
     TPesquisaItens pesquisaItens_;

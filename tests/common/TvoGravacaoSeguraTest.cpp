@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+
 namespace {
 
 TEST(TvoGravacaoSeguraTest, TwoSavesToOneNameAtOnceNeverMix)
@@ -63,6 +68,36 @@ TEST(TvoGravacaoSeguraTest, WhatIsNotAFileIsNotReplaced)
         EXPECT_EQ(save.Situacao(), TvoGravacaoSegura::Estado::Mantido);
     }
     EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/null")).exists());
+}
+
+// The last change a minute and a half ago.
+void Envelhecer(const QString& path)
+{
+    const timespec antes[2] = {{time(nullptr) - 90, 0}, {time(nullptr) - 90, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), antes, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+TEST(TvoGravacaoSeguraTest, OnlyOurOldNewFilesOfKilledSavesAreRemoved)
+{
+    BidFiles files;
+    const QString path = files.WriteBytes(QStringLiteral("proposta.ovl"), "x\r\n");
+    const QString velha = files.WriteBytes(QStringLiteral(".gravando-velha"), "metade");
+    Envelhecer(velha);
+    files.WriteBytes(QStringLiteral(".gravando-agora"), "uma gravação em curso");
+    Envelhecer(files.WriteBytes(QStringLiteral("gravando-sem-ponto"), "outro"));
+    Envelhecer(files.WriteBytes(QStringLiteral(".gravandoX"), "outro"));
+    ASSERT_TRUE(QFile::link(path, files.Path(QStringLiteral(".gravando-link"))));
+    Envelhecer(files.Path(QStringLiteral(".gravando-link")));
+    ASSERT_TRUE(QDir(files.Folder()).mkdir(QStringLiteral(".gravando-pasta")));
+    Envelhecer(files.Path(QStringLiteral(".gravando-pasta")));
+
+    EXPECT_EQ(TvoGravacaoSegura::RemoverSobras(path), 1);
+    EXPECT_FALSE(QFileInfo::exists(velha));
+    EXPECT_EQ(QDir(files.Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral(".gravando-agora"), QStringLiteral(".gravando-link"),
+                           QStringLiteral(".gravando-pasta"), QStringLiteral(".gravandoX"),
+                           QStringLiteral("gravando-sem-ponto"), QStringLiteral("proposta.ovl")}));
+    EXPECT_EQ(TvoGravacaoSegura::RemoverSobras(files.Path(QStringLiteral("nao-existe.ovl"))), 0);
 }
 
 TEST(TvoGravacaoEmLoteTest, NoFileIsTouchedBeforeTheWholeLotIsDone)

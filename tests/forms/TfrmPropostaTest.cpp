@@ -33,7 +33,11 @@
 #include <QTableView>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <utility>
 
@@ -262,6 +266,21 @@ TEST_F(TfrmPropostaTest, AFailedLoadShowsItsMessageAndLeavesPanelAndLegend)
     EXPECT_EQ(EstadoAtual(), (Estado{113, true, false, false}));
     EXPECT_EQ(frm().grdLoteModel().rowCount(), 0);
     EXPECT_EQ(frm().edtEntidade->text(), QString());
+}
+
+TEST_F(TfrmPropostaTest, OpeningTellsInTheStatusBarOfLeftoversOfKilledSavesRemoved)
+{
+    const QString path = files.Write(QStringLiteral("sobras.ovl"), LinhasCompletas());
+    for (const char* nome : {".gravando-a", ".gravando-b"}) {
+        const QString sobra = files.WriteBytes(QString::fromLatin1(nome), "metade");
+        const timespec antes[2] = {{time(nullptr) - 90, 0}, {time(nullptr) - 90, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(sobra).constData(), antes, 0), 0);
+    }
+    frm().AbrirArquivo(path);
+    EXPECT_EQ(frm().proposta.SobrasRemovidas(), 2);
+    EXPECT_EQ(frm().StatusBarPanels[0]->text(),
+              QStringLiteral("Foram removidos 2 arquivos temporários deixados por gravações interrompidas."));
+    EXPECT_FALSE(QFileInfo::exists(files.Path(QStringLiteral(".gravando-a"))));
 }
 
 TEST_F(TfrmPropostaTest, SaveButtonFollowsUnsavedChanges)
