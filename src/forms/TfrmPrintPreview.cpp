@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPrintDialog>
 #include <QProgressBar>
 #include <QPushButton>

@@ -1,7 +1,6 @@
 #include "TrelPropos.h"
 
 #include "Brancos.h"
-#include "Errors.h"
 #include "TProposta.h"
 #include "Versao.h"
 
