@@ -15,6 +15,7 @@
 #include "TImpressao.h"
 #include "TCopiaFornecedor.h"
 #include "TRegistroExportadores.h"
+#include "TTravaArquivo.h"
 #include "TrelPropos.h"
 #include "TProposta.h"
 
@@ -42,7 +43,8 @@ const char* const kUso =
     "Uso:\n"
     "  proposta-cli info ARQUIVO [--json]         mostra a licitação e a proposta\n"
     "  proposta-cli verificar ARQUIVO             confere a proposta como a gravação faria\n"
-    "  proposta-cli gravar ARQUIVO [--saida OUTRO] grava a proposta no arquivo (ou em OUTRO)\n"
+    "  proposta-cli gravar ARQUIVO [--saida OUTRO] [--forcar]\n"
+    "                                             grava a proposta no arquivo (ou em OUTRO)\n"
     "  proposta-cli exportar ARQUIVO SAIDA [--formato F] [--somente-cotados]\n"
     "                                             imprime a proposta no formato F ou no da extensão\n"
     "                                             de SAIDA (só os itens com preço)\n"
@@ -52,15 +54,16 @@ const char* const kUso =
     "                                             imprime a proposta na impressora padrão ou em NOME\n"
     "  proposta-cli planilha exportar ARQUIVO SAIDA.xlsx|SAIDA.csv\n"
     "                                             grava os itens numa planilha de preços\n"
-    "  proposta-cli planilha importar ARQUIVO PLANILHA [--gravar] [--aceitar-acima-do-maximo]\n"
+    "  proposta-cli planilha importar ARQUIVO PLANILHA [--gravar] [--aceitar-acima-do-maximo] [--forcar]\n"
     "                                             confere os preços da planilha e mostra o resumo;\n"
     "                                             com --gravar, passa-os à proposta e a grava\n"
-    "  proposta-cli fornecedor copiar ORIGEM ARQUIVO [--gravar]\n"
+    "  proposta-cli fornecedor copiar ORIGEM ARQUIVO [--gravar] [--forcar]\n"
     "                                             copia o fornecedor e os sócios de ORIGEM para ARQUIVO\n"
     "                                             (e grava ARQUIVO)\n"
+    "Quem grava não grava um arquivo aberto em outro programa; --forcar grava mesmo assim.\n"
     "Formatos: qrp (relatório salvo), txt, csv, pdf, qrx, htm, xls, rtf, wmf.\n"
-    "Saída: 0 sucesso; 1 uma conferência impediu a gravação, a saída não pôde ser gravada\n"
-    "ou a impressão não pôde ser feita;\n"
+    "Saída: 0 sucesso; 1 uma conferência impediu a gravação, a saída não pôde ser gravada,\n"
+    "o arquivo está aberto em outro programa ou a impressão não pôde ser feita;\n"
     "2 arquivo ilegível ou uso incorreto.\n";
 
 void Imprimir(const QString& texto)
@@ -201,6 +204,22 @@ bool SaidaEhEntrada(const QString& entrada, const QString& saida)
     return true;
 }
 
+// A command that saves holds the file from before it reads it until it
+// ends, so that no other program's save falls between its reading and its
+// writing; --forcar goes on without holding it. False, after saying who
+// has it, when someone else does.
+bool Travar(std::optional<TTravaArquivo>& trava, const QString& arquivo, bool forcar)
+{
+    if (forcar)
+        return true;
+    trava.emplace(arquivo);
+    if (trava->Estado() != TTravaArquivo::Situacao::EmUso)
+        return true;
+    std::fputs((trava->MensagemEmUso() + QStringLiteral("\nUse --forcar para gravar mesmo assim.\n")).toUtf8().constData(),
+               stderr);
+    return false;
+}
+
 // What exportar and relatorio write: the format given, or the one of the
 // output's extension.
 struct Saida {
@@ -309,10 +328,14 @@ int GravarPlanilha(TProposta& proposta, const QString& saida)
 int CopiarFornecedor(QStringList argumentos)
 {
     const bool gravar = argumentos.removeAll(QStringLiteral("--gravar")) > 0;
-    if (argumentos.size() != 3 || argumentos.first() != QLatin1String("copiar"))
+    const bool forcar = argumentos.removeAll(QStringLiteral("--forcar")) > 0;
+    if (argumentos.size() != 3 || argumentos.first() != QLatin1String("copiar") || (forcar && !gravar))
         return Uso();
     const QString& origem = argumentos[1];
     const QString& arquivo = argumentos[2];
+    std::optional<TTravaArquivo> trava;
+    if (gravar && !Travar(trava, arquivo, forcar))
+        return kRecusada;
     // Left to the system at exit, as the other commands leave theirs.
     static TProposta* const documento = new TProposta;
     TProposta& proposta = *documento;
@@ -371,11 +394,16 @@ int Planilha(QStringList argumentos)
     const QString outro = argumentos.takeFirst();
     const bool gravar = argumentos.removeAll(QStringLiteral("--gravar")) > 0;
     const bool aceitar = argumentos.removeAll(QStringLiteral("--aceitar-acima-do-maximo")) > 0;
+    const bool forcar = argumentos.removeAll(QStringLiteral("--forcar")) > 0;
     const bool exportar = acao == QLatin1String("exportar");
-    if (!argumentos.isEmpty() || (!exportar && acao != QLatin1String("importar")) || (exportar && (gravar || aceitar)))
+    if (!argumentos.isEmpty() || (!exportar && acao != QLatin1String("importar")) || (exportar && (gravar || aceitar))
+        || (forcar && !gravar))
         return Uso();
     if (SaidaEhEntrada(arquivo, outro))
         return kErro;
+    std::optional<TTravaArquivo> trava;
+    if (gravar && !Travar(trava, arquivo, forcar))
+        return kRecusada;
     static TProposta* const documento = new TProposta;
     if (!documento->LerArquivoProposta(arquivo))
         return kErro;
@@ -417,6 +445,7 @@ int main(int argc, char* argv[])
 
     bool json = false;
     QString saida = arquivo;
+    const bool forcar = comando == QLatin1String("gravar") && argumentos.removeAll(QStringLiteral("--forcar")) > 0;
     Saida exportacao;
     QString impressora;
     bool somenteCotados = false;
@@ -451,6 +480,9 @@ int main(int argc, char* argv[])
     // cost a good part of the time of a save.
     static TProposta* const documento = new TProposta;
     TProposta& proposta = *documento;
+    std::optional<TTravaArquivo> trava;
+    if (comando == QLatin1String("gravar") && !Travar(trava, saida, forcar))
+        return kRecusada;
     if (!proposta.LerArquivoProposta(arquivo))
         return kErro;
     if (comando == QLatin1String("exportar"))

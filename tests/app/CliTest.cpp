@@ -1,6 +1,8 @@
 #include "proposal/CopiaFornecedorTestSupport.h"
 #include "proposal/PropostaTestSupport.h"
 
+#include "TTravaArquivo.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -504,6 +506,145 @@ TEST(ProposalCli, PrintingWithoutSuchAPrinterSaysSoAndExitsWithOne)
     for (const QStringList& uso : {QStringList{QStringLiteral("imprimir"), licitacao, QStringLiteral("--impressora")},
                                    QStringList{QStringLiteral("imprimir"), licitacao, QStringLiteral("--copias")}})
         EXPECT_EQ(Cli(uso).exitCode, 2) << uso.join(u' ').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+const QString kUseForcar = QStringLiteral("\nUse --forcar para gravar mesmo assim.\n");
+
+bool TemTrava(const BidFiles& files)
+{
+    return !QDir(files.Folder()).entryList({QStringLiteral(".~lock.*")}, QDir::Files | QDir::Hidden).isEmpty();
+}
+
+struct ComandoQueGrava {
+    const char* nome;
+    QStringList argumentos;
+    // What the file holds once the command saved it; empty when it is
+    // saved as it was.
+    QByteArray mudanca;
+};
+
+TEST(ProposalCli, ACommandThatSavesIsRefusedWhileAnotherHoldsTheFileAndForcarGoesOn)
+{
+    BidFiles files;
+    const QString licitacao = files.Write(QStringLiteral("licitacao.ovl"), LinhasCompletas());
+    const QString outra = files.Write(QStringLiteral("outra.ovl"), LinhasCompletas());
+    const QString origem = files.Write(QStringLiteral("origem.ovl"), LinhasOutraProposta());
+    const QString precos =
+        files.WriteBytes(QStringLiteral("precos.csv"), "Lote;Item;Pre\xC3\xA7o unit\xC3\xA1rio\r\n1;1;1,10\r\n");
+    const ComandoQueGrava cases[] = {
+        {"gravar", {QStringLiteral("gravar"), licitacao}, {}},
+        {"gravar em outro", {QStringLiteral("gravar"), outra, QStringLiteral("--saida"), licitacao}, {}},
+        {"planilha importar",
+         {QStringLiteral("planilha"), QStringLiteral("importar"), licitacao, precos, QStringLiteral("--gravar")},
+         "|1,10|"},
+        {"fornecedor copiar",
+         {QStringLiteral("fornecedor"), QStringLiteral("copiar"), origem, licitacao, QStringLiteral("--gravar")},
+         "Nova Empresa Ltda"},
+    };
+
+    const CliRun livre = Cli(cases[0].argumentos);
+    EXPECT_EQ(livre.exitCode, 0) << livre.err.toStdString();
+    EXPECT_FALSE(TemTrava(files)) << "a run that ends lets the file go";
+
+    const TTravaArquivo janela(licitacao);
+    ASSERT_EQ(janela.Estado(), TTravaArquivo::Situacao::Travado);
+    const QByteArray linhaDaJanela = BidFiles::Read(TTravaArquivo::NomeDaTrava(licitacao));
+    for (const ComandoQueGrava& c : cases) {
+        SCOPED_TRACE(c.nome);
+        const QByteArray antes = BidFiles::Read(licitacao);
+        const CliRun recusado = Cli(c.argumentos);
+        EXPECT_EQ(recusado.exitCode, 1);
+        EXPECT_EQ(recusado.err.toStdString(), (TTravaArquivo(licitacao).MensagemEmUso() + kUseForcar).toStdString());
+        EXPECT_EQ(recusado.out, QString()) << "refused before anything is read";
+        EXPECT_EQ(BidFiles::Read(licitacao), antes);
+
+        const CliRun forcado = Cli(c.argumentos + QStringList{QStringLiteral("--forcar")});
+        EXPECT_EQ(forcado.exitCode, 0) << forcado.err.toStdString();
+        EXPECT_TRUE(BidFiles::Read(licitacao).contains(c.mudanca));
+        EXPECT_EQ(BidFiles::Read(TTravaArquivo::NomeDaTrava(licitacao)), linhaDaJanela) << "the holder's lock stays";
+    }
+    // Reading is no one's to refuse.
+    for (const QStringList& leitura :
+         {QStringList{QStringLiteral("info"), licitacao}, QStringList{QStringLiteral("verificar"), licitacao},
+          QStringList{QStringLiteral("exportar"), licitacao, files.Path(QStringLiteral("proposta.csv"))},
+          QStringList{QStringLiteral("fornecedor"), QStringLiteral("copiar"), origem, licitacao},
+          QStringList{QStringLiteral("gravar"), licitacao, QStringLiteral("--saida"), outra}}) {
+        const CliRun run = Cli(leitura);
+        EXPECT_EQ(run.exitCode, 0) << leitura.join(u' ').toStdString() << run.err.toStdString();
+    }
+    for (const QStringList& uso :
+         {QStringList{QStringLiteral("info"), licitacao, QStringLiteral("--forcar")},
+          QStringList{QStringLiteral("fornecedor"), QStringLiteral("copiar"), origem, licitacao, QStringLiteral("--forcar")},
+          QStringList{QStringLiteral("planilha"), QStringLiteral("importar"), licitacao, precos, QStringLiteral("--forcar")}})
+        EXPECT_EQ(Cli(uso).exitCode, 2) << uso.join(u' ').toStdString();
+}
+
+// Two programs saving one file at once: the one that comes second is
+// refused, and whatever a successful run saved is in the file.
+TEST(ProposalCli, TwoSavingCommandsAtOnceLoseNothingEitherSaved)
+{
+    BidFiles files;
+    const QString origem = files.Write(QStringLiteral("origem.ovl"), LinhasOutraProposta());
+    const QString precos =
+        files.WriteBytes(QStringLiteral("precos.csv"), "Lote;Item;Pre\xC3\xA7o unit\xC3\xA1rio\r\n1;1;1,10\r\n");
+    for (int vez = 0; vez < 3; ++vez) {
+        SCOPED_TRACE(vez);
+        const QString licitacao = files.Write(QStringLiteral("licitacao.ovl"), LinhasCompletas());
+        QProcess importar;
+        QProcess copiar;
+        importar.start(QStringLiteral(PROPOSTA_CLI), {QStringLiteral("planilha"), QStringLiteral("importar"), licitacao,
+                                                      precos, QStringLiteral("--gravar")});
+        copiar.start(QStringLiteral(PROPOSTA_CLI), {QStringLiteral("fornecedor"), QStringLiteral("copiar"), origem,
+                                                    licitacao, QStringLiteral("--gravar")});
+        ASSERT_TRUE(importar.waitForFinished(60'000));
+        ASSERT_TRUE(copiar.waitForFinished(60'000));
+        const QByteArray final = BidFiles::Read(licitacao);
+        const std::pair<QProcess*, QByteArray> runs[] = {{&importar, "|1,10|"}, {&copiar, "Nova Empresa Ltda"}};
+        for (const auto& [processo, mudanca] : runs) {
+            const QString erro = QString::fromUtf8(processo->readAllStandardError());
+            if (processo->exitCode() == 0) {
+                EXPECT_TRUE(final.contains(mudanca)) << mudanca.toStdString() << " was lost";
+            } else {
+                EXPECT_EQ(processo->exitCode(), 1);
+                EXPECT_TRUE(erro.contains(QStringLiteral("está aberto por"))) << erro.toStdString();
+            }
+        }
+        EXPECT_FALSE(TemTrava(files));
+    }
+}
+
+// A folder shared by users: another user's lock file is ours to read and
+// lock, not to write.
+TEST(ProposalCli, AnotherUsersLockFileInASharedFolderKeepsTheFileOnlyWhileItIsHeld)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the tool as another user";
+    BidFiles files;
+    const QString licitacao = files.Write(QStringLiteral("licitacao.ovl"), LinhasCompletas());
+    ASSERT_EQ(chmod(QFile::encodeName(licitacao).constData(), 0666), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(files.Folder()).constData(), 0777), 0);
+    const auto comoOutro = [] {
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(99);
+    };
+    const QStringList gravar{QStringLiteral("gravar"), licitacao};
+    {
+        const TTravaArquivo nossa(licitacao);
+        ASSERT_EQ(nossa.Estado(), TTravaArquivo::Situacao::Travado);
+        const CliRun recusado = Cli(gravar, comoOutro);
+        EXPECT_EQ(recusado.exitCode, 1);
+        EXPECT_EQ(recusado.err.toStdString(), (TTravaArquivo(licitacao).MensagemEmUso() + kUseForcar).toStdString());
+    }
+    // Left by a program of ours that died.
+    files.WriteBytes(QStringLiteral(".~lock.licitacao.ovl#"), ",root,maquina,01.02.2026 08:00,;");
+    const CliRun tomado = Cli(gravar, comoOutro);
+    EXPECT_EQ(tomado.exitCode, 0) << tomado.err.toStdString();
+    EXPECT_FALSE(TemTrava(files));
+    ASSERT_EQ(chmod(QFile::encodeName(files.Folder()).constData(), 0700), 0);
 }
 
 } // namespace
