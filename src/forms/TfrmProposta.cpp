@@ -11,6 +11,7 @@
 #include "TDataSetModel.h"
 #include "TDisposicaoJanela.h"
 #include "TGrade.h"
+#include "TTravaArquivo.h"
 #include "TfrmDetalheProduto.h"
 #include "TfrmFornecedor.h"
 #include "TfrmPesquisaItens.h"
@@ -54,6 +55,7 @@ constexpr int kAlturaTopoCarregado = 113;
 
 const QString kPerguntaOutroArquivo =
     QStringLiteral("Tem certeza que deseja selecionar outro arquivo e perder todas as alterações não salvas ?");
+const QString kTitulo = QStringLiteral("Emissão de Proposta");
 
 const QColor kCinzaDesabilitado(0xE0, 0xE0, 0xE0);
 const QColor kAmareloExigeRegistro(Qt::yellow);
@@ -145,7 +147,7 @@ TfrmProposta::TfrmProposta(const QString& arquivoInicial, QWidget* parent)
     : QWidget(parent), arquivoInicial_(arquivoInicial)
 {
     setObjectName(QStringLiteral("frmProposta"));
-    setWindowTitle(QStringLiteral("Emissão de Proposta"));
+    setWindowTitle(kTitulo);
     resize(984, 562);
     if (const QScreen* tela = QGuiApplication::primaryScreen())
         move(tela->availableGeometry().center() - rect().center());
@@ -170,7 +172,7 @@ TfrmProposta::TfrmProposta(const QString& arquivoInicial, QWidget* parent)
     layout->addWidget(StatusBar);
 
     proposta.dsHeader.AddLink(this);
-    proposta.OnAlteradaChange = [this](bool alterada) { btnGravar->setEnabled(alterada); };
+    proposta.OnAlteradaChange = [this](bool alterada) { btnGravar->setEnabled(alterada && !somenteLeitura_); };
     proposta.OnTotalLote = [this](const QString& total) { sbTotalizadorPanels[2]->setText(total); };
     proposta.OnItensCotados = [this](const QString& texto) { lblItensCotados->setText(texto); };
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, this,
@@ -429,13 +431,14 @@ void TfrmProposta::showEvent(QShowEvent* event)
 
 void TfrmProposta::closeEvent(QCloseEvent* event)
 {
-    if (btnGravar->isEnabled()
+    if (proposta.Alterada()
         && !MsgConfirmacao(
             QStringLiteral("Tem certeza que deseja sair do aplicativo e perder todas as alterações não salvas ?"))) {
         event->ignore();
         return;
     }
     disposicao_->Guardar();
+    trava_.reset();
     event->accept();
 }
 
@@ -455,7 +458,7 @@ void TfrmProposta::StatusBarResize()
 
 void TfrmProposta::edtArquivoPropertiesButtonClick()
 {
-    if (btnGravar->isEnabled() && !MsgConfirmacao(kPerguntaOutroArquivo))
+    if (proposta.Alterada() && !MsgConfirmacao(kPerguntaOutroArquivo))
         return;
     if (odArquivo->exec() != QDialog::Accepted || odArquivo->selectedFiles().isEmpty())
         return;
@@ -476,7 +479,7 @@ void TfrmProposta::edtArquivoExit()
     const QScopedValueRollback trocando(trocandoArquivo_, true);
     // An emptied box names no file to open.
     if (edtArquivo->text().trimmed().isEmpty()
-        || (btnGravar->isEnabled() && !MsgConfirmacao(kPerguntaOutroArquivo))) {
+        || (proposta.Alterada() && !MsgConfirmacao(kPerguntaOutroArquivo))) {
         edtArquivo->setText(proposta.Arquivo());
         return;
     }
@@ -485,7 +488,19 @@ void TfrmProposta::edtArquivoExit()
 
 void TfrmProposta::edtArquivoPropertiesChange()
 {
-    const bool carregou = proposta.LerArquivoProposta(edtArquivo->text());
+    const QString arquivo = edtArquivo->text();
+    // The file loaded here is still held when it is loaded again.
+    std::unique_ptr<TTravaArquivo> trava =
+        trava_ && trava_->DoArquivo(arquivo) ? std::move(trava_) : std::make_unique<TTravaArquivo>(arquivo);
+    const bool somenteLeitura = trava->Estado() == TTravaArquivo::Situacao::EmUso;
+    if (somenteLeitura
+        && !MsgConfirmacao(trava->MensagemEmUso() + QStringLiteral("\nDeseja abri-lo somente para leitura?"))) {
+        edtArquivo->setText(proposta.Arquivo());
+        return;
+    }
+    const bool carregou = proposta.LerArquivoProposta(arquivo);
+    trava_ = carregou && !somenteLeitura ? std::move(trava) : nullptr;
+    MostrarSomenteLeitura(carregou && somenteLeitura);
     // A failed load leaves nothing of a proposal behind: nothing to print
     // and no supplier to fill in.
     btnImprimir->setEnabled(proposta.Carregada());
@@ -504,6 +519,16 @@ void TfrmProposta::edtArquivoPropertiesChange()
                                    : QStringLiteral("Foram removidos %1 arquivos temporários deixados por "
                                                     "gravações interrompidas.")
                                          .arg(sobras));
+}
+
+void TfrmProposta::MostrarSomenteLeitura(bool somenteLeitura)
+{
+    somenteLeitura_ = somenteLeitura;
+    setWindowTitle(somenteLeitura ? kTitulo + QStringLiteral(" (somente leitura)") : kTitulo);
+    btnGravar->setToolTip(somenteLeitura ? QStringLiteral("O arquivo foi aberto somente para leitura: a proposta "
+                                                          "não pode ser gravada.")
+                                         : QString());
+    btnGravar->setEnabled(proposta.Alterada() && !somenteLeitura);
 }
 
 void TfrmProposta::MostrarNaBarra(const QString& texto)
@@ -534,7 +559,7 @@ void TfrmProposta::btnGravarClick()
 
 void TfrmProposta::btnImprimirClick()
 {
-    if (btnGravar->isEnabled())
+    if (proposta.Alterada())
         Avisar(QStringLiteral("Salve as alterações antes de imprimir proposta"));
     // Every item of every lot while the dialog is open, and the lot's items
     // again afterwards, also when the report fails.

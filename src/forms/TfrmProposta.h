@@ -21,6 +21,7 @@ class TCampoVinculado;
 class TComandosPlanilha;
 class TDataSetModel;
 class TDisposicaoJanela;
+class TTravaArquivo;
 
 // The main window: the bid file's path, the procurement's header, the lots
 // and items pages and the commands. The proposal itself, with all its rules,
@@ -116,7 +117,14 @@ private:
     // current and focused.
     void IrParaItem(int lote, const TBookmark& linha, const QString& campo);
 
+    // Shows whether the file loaded may be saved from here.
+    void MostrarSomenteLeitura(bool somenteLeitura);
+
     QString arquivoInicial_;
+    // The file loaded, held while this window may save it; none when it
+    // was opened read-only.
+    std::unique_ptr<TTravaArquivo> trava_;
+    bool somenteLeitura_ = false;
     bool trocandoArquivo_ = false;
     std::unique_ptr<TDisposicaoJanela> disposicao_;
     // Declared after the document, so they let go of its data source first.
