@@ -215,8 +215,8 @@ bool Travar(std::optional<TTravaArquivo>& trava, const QString& arquivo, bool fo
     trava.emplace(arquivo);
     if (trava->Estado() != TTravaArquivo::Situacao::EmUso)
         return true;
-    std::fputs((trava->MensagemEmUso() + QStringLiteral("\nUse --forcar para gravar mesmo assim.\n")).toUtf8().constData(),
-               stderr);
+    const QString mensagem = trava->MensagemEmUso() + QStringLiteral("\nUse --forcar para gravar mesmo assim.\n");
+    std::fputs(mensagem.toUtf8().constData(), stderr);
     return false;
 }
 

@@ -50,6 +50,14 @@ QString Escapar(QString campo)
     return campo;
 }
 
+// Who holds the file and since when, as the lock file's line.
+QByteArray LinhaDoDono()
+{
+    return (u',' + Escapar(Usuario()) + u',' + Escapar(QSysInfo::machineHostName()) + u','
+            + QDateTime::currentDateTime().toString(kFormatoArquivo) + QStringLiteral(",;"))
+        .toUtf8();
+}
+
 // The fields of the lock file's line: name, user, host, time, profile;
 // "\" escapes the next character, "," separates fields, ";" ends the line.
 QStringList Campos(const QString& linha)
@@ -155,9 +163,7 @@ void TTravaArquivo::Tomar()
                 continue;
             return;
         }
-        const QByteArray linha = (u',' + Escapar(Usuario()) + u',' + Escapar(QSysInfo::machineHostName()) + u','
-                                  + QDateTime::currentDateTime().toString(kFormatoArquivo) + QStringLiteral(",;"))
-                                     .toUtf8();
+        const QByteArray linha = LinhaDoDono();
         // A line that cannot be written leaves the lock held all the same;
         // others then read "outro programa" for the holder.
         if (::ftruncate(fd, 0) == 0) {

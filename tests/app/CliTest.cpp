@@ -558,7 +558,8 @@ TEST(ProposalCli, ACommandThatSavesIsRefusedWhileAnotherHoldsTheFileAndForcarGoe
         const QByteArray antes = BidFiles::Read(licitacao);
         const CliRun recusado = Cli(c.argumentos);
         EXPECT_EQ(recusado.exitCode, 1);
-        EXPECT_EQ(recusado.err.toStdString(), (TTravaArquivo(licitacao).MensagemEmUso() + kUseForcar).toStdString());
+        EXPECT_EQ(recusado.err.toStdString(),
+                  (TTravaArquivo(licitacao).MensagemEmUso() + kUseForcar).toStdString());
         EXPECT_EQ(recusado.out, QString()) << "refused before anything is read";
         EXPECT_EQ(BidFiles::Read(licitacao), antes);
 
@@ -578,8 +579,10 @@ TEST(ProposalCli, ACommandThatSavesIsRefusedWhileAnotherHoldsTheFileAndForcarGoe
     }
     for (const QStringList& uso :
          {QStringList{QStringLiteral("info"), licitacao, QStringLiteral("--forcar")},
-          QStringList{QStringLiteral("fornecedor"), QStringLiteral("copiar"), origem, licitacao, QStringLiteral("--forcar")},
-          QStringList{QStringLiteral("planilha"), QStringLiteral("importar"), licitacao, precos, QStringLiteral("--forcar")}})
+          QStringList{QStringLiteral("fornecedor"), QStringLiteral("copiar"), origem, licitacao,
+                      QStringLiteral("--forcar")},
+          QStringList{QStringLiteral("planilha"), QStringLiteral("importar"), licitacao, precos,
+                      QStringLiteral("--forcar")}})
         EXPECT_EQ(Cli(uso).exitCode, 2) << uso.join(u' ').toStdString();
 }
 
@@ -596,10 +599,12 @@ TEST(ProposalCli, TwoSavingCommandsAtOnceLoseNothingEitherSaved)
         const QString licitacao = files.Write(QStringLiteral("licitacao.ovl"), LinhasCompletas());
         QProcess importar;
         QProcess copiar;
-        importar.start(QStringLiteral(PROPOSTA_CLI), {QStringLiteral("planilha"), QStringLiteral("importar"), licitacao,
-                                                      precos, QStringLiteral("--gravar")});
-        copiar.start(QStringLiteral(PROPOSTA_CLI), {QStringLiteral("fornecedor"), QStringLiteral("copiar"), origem,
-                                                    licitacao, QStringLiteral("--gravar")});
+        importar.start(QStringLiteral(PROPOSTA_CLI),
+                       {QStringLiteral("planilha"), QStringLiteral("importar"), licitacao, precos,
+                        QStringLiteral("--gravar")});
+        copiar.start(QStringLiteral(PROPOSTA_CLI),
+                     {QStringLiteral("fornecedor"), QStringLiteral("copiar"), origem, licitacao,
+                      QStringLiteral("--gravar")});
         ASSERT_TRUE(importar.waitForFinished(60'000));
         ASSERT_TRUE(copiar.waitForFinished(60'000));
         const QByteArray final = BidFiles::Read(licitacao);
@@ -637,7 +642,8 @@ TEST(ProposalCli, AnotherUsersLockFileInASharedFolderKeepsTheFileOnlyWhileItIsHe
         ASSERT_EQ(nossa.Estado(), TTravaArquivo::Situacao::Travado);
         const CliRun recusado = Cli(gravar, comoOutro);
         EXPECT_EQ(recusado.exitCode, 1);
-        EXPECT_EQ(recusado.err.toStdString(), (TTravaArquivo(licitacao).MensagemEmUso() + kUseForcar).toStdString());
+        EXPECT_EQ(recusado.err.toStdString(),
+                  (TTravaArquivo(licitacao).MensagemEmUso() + kUseForcar).toStdString());
     }
     // Left by a program of ours that died.
     files.WriteBytes(QStringLiteral(".~lock.licitacao.ovl#"), ",root,maquina,01.02.2026 08:00,;");

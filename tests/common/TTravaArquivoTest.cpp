@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -70,8 +69,9 @@ TEST_F(TTravaArquivoTest, ASecondHolderInTheSameProcessIsToldWhoAndSinceAndTheLo
         const QString esperada = QStringLiteral("O arquivo %1 está aberto por %2 em %3 desde %4.")
                                      .arg(nome, Usuario(), QSysInfo::machineHostName());
         // The minute may turn between taking the lock and reading it.
-        EXPECT_TRUE(mensagem == esperada.arg(antes.toString(QStringLiteral("dd/MM/yyyy hh:mm")))
-                    || mensagem == esperada.arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"))))
+        const QString formato = QStringLiteral("dd/MM/yyyy hh:mm");
+        EXPECT_TRUE(mensagem == esperada.arg(antes.toString(formato))
+                    || mensagem == esperada.arg(QDateTime::currentDateTime().toString(formato)))
             << mensagem.toStdString();
         EXPECT_TRUE(primeira->DoArquivo(nome));
     }
