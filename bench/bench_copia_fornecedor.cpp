@@ -36,7 +36,7 @@ void BM_CopiarFornecedor(benchmark::State& state)
     if (!destino.LerArquivoProposta(Licitacao(1000)))
         state.SkipWithError("load failed");
     for (auto _ : state)
-        TCopiaFornecedor(origem).CopiarPara(destino.fornecedor);
+        benchmark::DoNotOptimize(TCopiaFornecedor(origem).CopiarPara(destino.fornecedor));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 // A large file is read on a thread of its own: real time, not this thread's.

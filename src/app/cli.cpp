@@ -324,7 +324,8 @@ int GravarPlanilha(TProposta& proposta, const QString& saida)
 }
 
 // fornecedor copiar ORIGEM ARQUIVO [--gravar]: ARQUIVO's proposal with the
-// supplier and partners of ORIGEM, saved (with every check) only when asked.
+// supplier and partners of ORIGEM, saved (with every check) only when asked
+// and when nothing was refused.
 int CopiarFornecedor(QStringList argumentos)
 {
     const bool gravar = argumentos.removeAll(QStringLiteral("--gravar")) > 0;
@@ -341,9 +342,10 @@ int CopiarFornecedor(QStringList argumentos)
     TProposta& proposta = *documento;
     if (!proposta.LerArquivoProposta(arquivo))
         return kErro;
+    QStringList recusas;
     try {
         const TCopiaFornecedor copia(origem);
-        copia.CopiarPara(proposta.fornecedor);
+        recusas = copia.CopiarPara(proposta.fornecedor);
         Imprimir(QStringLiteral("Copiado de %1:\n%2\n").arg(origem, copia.Resumo()));
     } catch (const Exception& erro) {
         ImprimirErro(erro);
@@ -354,6 +356,11 @@ int CopiarFornecedor(QStringList argumentos)
         Imprimir(QStringLiteral("  %1 - %2\n")
                      .arg(socios.DisplayTextAt(posicao, socios.FieldByName(QStringLiteral("CNPJFORMATADO"))),
                           socios.DisplayTextAt(posicao, socios.FieldByName(QStringLiteral("NOME")))));
+    // As with a refused spreadsheet row, the file stays as it is.
+    if (!recusas.isEmpty()) {
+        Imprimir(TCopiaFornecedor::DescreverRecusas(recusas) + QLatin1Char('\n'));
+        return kRecusada;
+    }
     if (!gravar)
         return kOk;
     return proposta.Gravar(arquivo) ? kOk : kRecusada;

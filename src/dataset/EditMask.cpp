@@ -152,6 +152,21 @@ bool TEditMask::IsComplete(const QString& maskedText) const
     return true;
 }
 
+bool TEditMask::Holds(const QString& value) const
+{
+    // Without a mask the box takes any text.
+    if (value.isEmpty() || slots_.isEmpty())
+        return true;
+    const QString masked = Format(value);
+    if (Strip(masked) != value || !IsComplete(masked))
+        return false;
+    for (qsizetype i = 0; i < slots_.size(); ++i) {
+        if (!slots_.at(i).literal && masked.at(i) != blank_ && !Accepts(static_cast<int>(i), masked.at(i)))
+            return false;
+    }
+    return true;
+}
+
 QString FormatMaskText(const QString& editMask, const QString& value)
 {
     return TEditMask(editMask).Format(value);

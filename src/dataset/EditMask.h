@@ -30,6 +30,11 @@ public:
     bool IsComplete(const QString& maskedText) const;
     // Whether the character fits the input position at this place.
     bool Accepts(int position, QChar c) const;
+    // Whether the stored value is one that typing through the mask can
+    // leave: every character at a place that takes it, every required place
+    // filled, nothing beyond the mask. An empty value is an empty box; without a
+    // mask, anything is held.
+    bool Holds(const QString& value) const;
 
 private:
     struct Slot {

@@ -467,7 +467,9 @@ void TfrmFornecedor::btnCopiarFornecedorClick()
                                        "O fornecedor e os sócios desta proposta serão substituídos.")
                             .arg(QFileInfo(origem).fileName(), copia->Resumo())))
         return;
-    copia->CopiarPara(cadastro_);
+    const QString recusas = TCopiaFornecedor::DescreverRecusas(copia->CopiarPara(cadastro_));
+    if (!recusas.isEmpty())
+        MsgAviso(recusas);
     // As at showing: the row is being edited, and the user goes on from the name.
     cadastro_.mdFornecedor.Edit();
     edtNome->setFocus();

@@ -139,11 +139,13 @@ TField& F(const TDataSet& tabela, const char* nome)
 
 // The windows caption the number and the state registration after the
 // person type of the row shown: "1" is a natural person, anything else a
-// legal person.
+// legal person. The number shows a CPF's layout for a person and a CNPJ's
+// for a company wherever it is read, in a window or in the printed proposal.
 void RotularDocumentos(const TDataSet& tabela, const char* campoTipo)
 {
     const bool pessoaFisica = F(tabela, campoTipo).AsString() == QLatin1String("1");
     F(tabela, "CNPJ").SetDisplayLabel(pessoaFisica ? QStringLiteral("CPF") : QStringLiteral("CNPJ"));
+    F(tabela, "CNPJ").SetEditMask((pessoaFisica ? kMascaraCpf : kMascaraCnpj).toString());
     F(tabela, "INSCRICAOESTADUAL")
         .SetDisplayLabel(pessoaFisica ? QStringLiteral("RG") : QStringLiteral("Inscrição Estadual"));
 }
@@ -250,12 +252,8 @@ void TCadastroFornecedor::CriarFornecedor()
         if (validacaoAtiva && !CampoVazio(&cpf))
             ConferirDocumento(cpf.AsString(), Documento::Cpf, false);
     };
-    F(t, "TIPOPESSOAFORNECEDOR").OnChange = [this](TField& tipo) {
+    F(t, "TIPOPESSOAFORNECEDOR").OnChange = [this](TField&) {
         RotularDocumentos(mdFornecedor, "TIPOPESSOAFORNECEDOR");
-        // The number shows a CPF's layout for a person and a CNPJ's for a
-        // company wherever it is read, in a window or in the printed proposal.
-        F(mdFornecedor, "CNPJ")
-            .SetEditMask((tipo.AsString() == QLatin1String("1") ? kMascaraCpf : kMascaraCnpj).toString());
         if (OnTipoPessoaFornecedorChange)
             OnTipoPessoaFornecedorChange();
     };

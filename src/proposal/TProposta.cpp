@@ -2,6 +2,7 @@
 
 #include "Brancos.h"
 #include "Conversions.h"
+#include "DocumentosInvalidos.h"
 #include "Errors.h"
 #include "FieldHelpers.h"
 #include "Messages.h"
@@ -575,9 +576,26 @@ bool TProposta::Verificar()
     return MostrandoRecusa([this] {
         if (!ConferirAntesDeGravar())
             return false;
+        const bool documentosValidos = AvisarDocumentosInvalidos();
         VerificarLotesSemPreco();
-        return true;
+        return documentosValidos;
     });
+}
+
+bool TProposta::AvisarDocumentosInvalidos() const
+{
+    // A file of many items may repeat one wrong number everywhere: the first
+    // ones say what to mend.
+    constexpr qsizetype kListados = 20;
+    const QStringList invalidos = DocumentosInvalidos(fornecedor, mdProdutos);
+    if (invalidos.isEmpty())
+        return true;
+    QString mensagem = QStringLiteral("Números de CPF ou CNPJ com dígito verificador inválido:\n")
+                       + invalidos.first(std::min(kListados, invalidos.size())).join(QLatin1Char('\n'));
+    if (invalidos.size() > kListados)
+        mensagem += QStringLiteral("\n... e mais %1.").arg(invalidos.size() - kListados);
+    MsgAviso(mensagem);
+    return false;
 }
 
 bool TProposta::Gravar(const QString& fileName)

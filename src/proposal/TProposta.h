@@ -116,7 +116,8 @@ public:
     // replaces the file with the whole proposal. False when a check stopped
     // it or the file could not be written (the user was told).
     bool Gravar(const QString& fileName);
-    // Every check of the save, without writing.
+    // Every check of the save, without writing, and the check digits of
+    // every CPF and CNPJ the proposal holds.
     bool Verificar();
 
     bool ValidarRegistroAnvisaCnpj();
@@ -176,6 +177,8 @@ private:
     void Esvaziar();
     void CalcularPrecosMaximosLotes();
     bool ConferirAntesDeGravar();
+    // Lists the numbers whose check digits fail; false when there are any.
+    bool AvisarDocumentosInvalidos() const;
     void PostarPendentes();
 
     bool alterada_ = false;

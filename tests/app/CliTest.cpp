@@ -97,6 +97,29 @@ TEST(ProposalCli, ChecksAndSavesWithTheSaveMessagesAndExitCodes)
     EXPECT_EQ(BidFiles::Read(output), BidFiles::Read(complete));
 }
 
+TEST(ProposalCli, VerifyListsEveryNumberWithWrongCheckDigits)
+{
+    BidFiles files;
+    const CliRun certo = Cli({QStringLiteral("verificar"), files.Write(QStringLiteral("certo.ovl"), LinhasCompletas())});
+    EXPECT_EQ(certo.exitCode, 0) << certo.err.toStdString();
+
+    QStringList lines = LinhasCompletas();
+    QString& footer = lines[lines.indexOf(QStringLiteral("#FOOTER")) + 1];
+    footer = WithColumn(WithColumn(footer, 2, QStringLiteral("11222333000182")), 19, QStringLiteral("11144477736"));
+    QString& socio = lines[lines.indexOf(QStringLiteral("#QUADROSOCIETARIO")) + 1];
+    socio = WithColumn(socio, 2, QStringLiteral("11144477736"));
+    QString& luva = lines[lines.indexOf(QStringLiteral("#BODY")) + 3];
+    luva = WithColumn(luva, 16, QStringLiteral("12.345.678/0001-96"));
+    const CliRun errado = Cli({QStringLiteral("verificar"), files.Write(QStringLiteral("errado.ovl"), lines)});
+    EXPECT_EQ(errado.exitCode, 1);
+    EXPECT_TRUE(errado.err.startsWith(QStringLiteral("Informação: Números de CPF ou CNPJ com dígito verificador inválido:\n"
+                                                     "CNPJ do fornecedor: 11222333000182\n"
+                                                     "CPF do representante: 11144477736\n"
+                                                     "CPF do sócio Maria Exemplo: 11144477736\n"
+                                                     "CNPJ do fabricante do item 1 do lote 2: 12.345.678/0001-96\n")))
+        << errado.err.toStdString();
+}
+
 TEST(ProposalCli, SaveNamesTheBidFilesValueThatIsNotANumber)
 {
     BidFiles files;
@@ -161,6 +184,26 @@ TEST(ProposalCli, CopiesTheSupplierOfAnotherProposalAndSavesOnlyWhenAsked)
                                  "Exige quadro societário (<QS>): sim",
                                  "Permite salvar a visualização (<PREVIEWSAVEAS>): não"})
         EXPECT_TRUE(info.out.contains(QString::fromUtf8(esperado))) << esperado << "\n" << info.out.toStdString();
+}
+
+TEST(ProposalCli, CopyListsWhatTypingWouldRefuseAndKeepsTheFile)
+{
+    BidFiles files;
+    const QString destino = files.Write(QStringLiteral("destino.ovl"), LinhasCompletas());
+    const QByteArray antes = BidFiles::Read(destino);
+    QStringList linhas = LinhasOutraProposta();
+    QString& fornecedor = linhas[linhas.indexOf(QStringLiteral("#FOOTER")) + 1];
+    fornecedor = WithColumn(fornecedor, 9, QStringLiteral("ABCDEFGH"));
+    const QString origem = files.Write(QStringLiteral("origem.ovl"), linhas);
+
+    const CliRun run =
+        Cli({QStringLiteral("fornecedor"), QStringLiteral("copiar"), origem, destino, QStringLiteral("--gravar")});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.out.endsWith(QStringLiteral("Não foram copiados, por não passarem nas conferências da digitação:\n"
+                                                "CEP do fornecedor: \"ABCDEFGH\" não foi copiado: fora do formato do "
+                                                "campo.\n")))
+        << run.out.toStdString();
+    EXPECT_EQ(BidFiles::Read(destino), antes);
 }
 
 TEST(ProposalCli, CopyingFromOrIntoAnUnreadableFileOrWrongUsageExitsWithTwo)

@@ -80,6 +80,31 @@ TEST(EditMask, FormatsStripsAndChecksTheMasksInUse)
     }
 }
 
+TEST(EditMask, HoldsOnlyWhatTypingThroughTheMaskCanLeave)
+{
+    struct Case {
+        const char* mask;
+        const char* stored;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"00000-000;0; ", "80010000", true},
+        {"00000-000;0; ", "", true},
+        {"00000-000;0; ", "ABCDEFGH", false},
+        {"00000-000;0; ", "8001", false},
+        {"00000-000;0; ", "800100001", false},
+        {"00000-000;0; ", "80010-000", false},
+        {"999.999.999-99;0; ", "0123", true},
+        {"999.999.999-99;0; ", "5299822472x", false},
+        {"99/99/9999;1; ", "05/03/2019", true},
+        {"", "Avenida Brasil", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " " + c.stored);
+        EXPECT_EQ(TEditMask(QString::fromLatin1(c.mask)).Holds(QString::fromLatin1(c.stored)), c.holds);
+    }
+}
+
 TEST(EditMask, AcceptsOnlyWhatEachPositionAllows)
 {
     const TEditMask mask(QStringLiteral(">LL-00;1;_"));

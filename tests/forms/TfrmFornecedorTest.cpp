@@ -493,6 +493,54 @@ TEST_F(TfrmFornecedorTest, CopyByTheKeyboardWithARealConfirmation)
     ConferirCopiaMostrada();
 }
 
+// What typing would refuse stays out of the window, and the user reads why.
+TEST_F(TfrmFornecedorTest, CopyLeavesOutWhatTypingWouldRefuseAndSaysSo)
+{
+    Carregar(LinhasCompletas());
+    Mostrar(frm());
+    QStringList linhas = LinhasOutraProposta();
+    QString& fornecedor = linhas[linhas.indexOf(QStringLiteral("#FOOTER")) + 1];
+    fornecedor = WithColumn(fornecedor, 9, QStringLiteral("ABCDEFGH"));
+    const QString recusas = QStringLiteral("Não foram copiados, por não passarem nas conferências da digitação:\n"
+                                           "CEP do fornecedor: \"ABCDEFGH\" não foi copiado: fora do formato do campo.");
+
+    const QString outra = files.Write(QStringLiteral("outra.ovl"), linhas);
+    EscolherAoAbrir(outra);
+    script.Expect(MessageKind::Confirmacao, PerguntaCopia(QStringLiteral("outra.ovl"), kResumoOutra), mrYes);
+    script.Expect(MessageKind::Informacao, recusas);
+    frm().btnCopiarFornecedor->click();
+    EXPECT_EQ(frm().edtNome->text(), QStringLiteral("Nova Empresa Ltda"));
+    EXPECT_EQ(Texto(Fornecedor(), "CEP"), QString());
+
+    // The same in real boxes, answered from the keyboard; the window is
+    // active again as the window manager makes it after the file dialog.
+    QApplication::setActiveWindow(&frm());
+    EscolherAoAbrir(outra);
+    QStringList vistas;
+    {
+        CaixasReais caixas([&vistas](QMessageBox& box) {
+            vistas << box.text();
+            QApplication::setActiveWindow(&box);
+            if (vistas.size() == 1)
+                QTest::keyClick(&box, Qt::Key_S, Qt::AltModifier);
+            else
+                QTest::keyClick(&box, Qt::Key_Return);
+            for (int i = 0; i < 100 && box.isVisible(); ++i)
+                QTest::qWait(20);
+        });
+        QTest::keyClick(&frm(), Qt::Key_C, Qt::AltModifier);
+        for (int i = 0; i < 250 && vistas.size() < 2; ++i)
+            QTest::qWait(20);
+        for (int i = 0; i < 50 && QApplication::activeModalWidget(); ++i)
+            QTest::qWait(20);
+    }
+    ASSERT_EQ(vistas.size(), 2);
+    EXPECT_EQ(vistas.at(0), PerguntaCopia(QStringLiteral("outra.ovl"), kResumoOutra));
+    EXPECT_EQ(vistas.at(1), recusas);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(Texto(Fornecedor(), "CEP"), QString());
+}
+
 TEST(TJanelas, CreatesTheFiveWindowsOnceAndLetsGoOfThemTogether)
 {
     {

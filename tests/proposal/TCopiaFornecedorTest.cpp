@@ -59,7 +59,7 @@ TEST_F(TCopiaFornecedorTest, CopiesEverySupplierFieldAndEveryPartnerAndLeavesThe
     EXPECT_EQ(Json(proposta), inteira) << "reading alone changes nothing";
     EXPECT_FALSE(proposta.Alterada());
 
-    copia.CopiarPara(proposta.fornecedor);
+    EXPECT_EQ(copia.CopiarPara(proposta.fornecedor), QStringList());
 
     // The same rows as loading the other file gives, every field filled.
     TProposta lida;
@@ -94,7 +94,7 @@ TEST_F(TCopiaFornecedorTest, TheSourceItemsAreNotRead)
     QStringList linhas = LinhasOutraProposta();
     linhas[4] = WithColumn(linhas[4], 8, QStringLiteral("dez"));
     const QString origem = files.Write(QStringLiteral("origem.ovl"), linhas);
-    TCopiaFornecedor(origem).CopiarPara(proposta.fornecedor);
+    EXPECT_EQ(TCopiaFornecedor(origem).CopiarPara(proposta.fornecedor), QStringList());
     EXPECT_EQ(Texto(proposta.fornecedor.mdFornecedor, "NOME"), QStringLiteral("Nova Empresa Ltda"));
 }
 
@@ -102,13 +102,15 @@ TEST_F(TCopiaFornecedorTest, TheSourceItemsAreNotRead)
 TEST_F(TCopiaFornecedorTest, TheSaveChecksWhatWasCopied)
 {
     // The worked example's supplier has no e-mail.
-    TCopiaFornecedor(files.Write(QStringLiteral("sem-email.ovl"), LinhasExemplo())).CopiarPara(proposta.fornecedor);
+    EXPECT_EQ(TCopiaFornecedor(files.Write(QStringLiteral("sem-email.ovl"), LinhasExemplo())).CopiarPara(proposta.fornecedor),
+              QStringList());
     const QByteArray gravado = BidFiles::Read(destino);
     script.Expect(MessageKind::Aviso, QStringLiteral("Informe o E-mail do fornecedor."));
     EXPECT_FALSE(proposta.Gravar(destino));
     EXPECT_EQ(BidFiles::Read(destino), gravado);
 
-    TCopiaFornecedor(files.Write(QStringLiteral("origem.ovl"), LinhasOutraProposta())).CopiarPara(proposta.fornecedor);
+    EXPECT_EQ(TCopiaFornecedor(files.Write(QStringLiteral("origem.ovl"), LinhasOutraProposta())).CopiarPara(proposta.fornecedor),
+              QStringList());
     const QJsonObject alemDoFornecedor = AlemDoFornecedor(proposta);
     script.Expect(MessageKind::Informacao,
                   QStringLiteral("No(s) lote(s) 1 está faltando informação de preço em algum item. Caso o lote não "
@@ -122,6 +124,41 @@ TEST_F(TCopiaFornecedorTest, TheSaveChecksWhatWasCopied)
     EXPECT_EQ(Texto(relida.fornecedor.mdFornecedor, "NOME"), QStringLiteral("Nova Empresa Ltda"));
     EXPECT_EQ(relida.fornecedor.mdQuadroSocietario.RecordCount(), 2);
     EXPECT_EQ(AlemDoFornecedor(relida), alemDoFornecedor);
+}
+
+// What typing would refuse stays out, each refusal listed; the rest comes.
+TEST_F(TCopiaFornecedorTest, LeavesOutWhatTypingWouldRefuseAndListsIt)
+{
+    QStringList linhas = LinhasOutraProposta();
+    QString& fornecedor = linhas[linhas.indexOf(QStringLiteral("#FOOTER")) + 1];
+    fornecedor = WithColumn(fornecedor, 9, QStringLiteral("ABCDEFGH"));
+    fornecedor = WithColumn(fornecedor, 19, QStringLiteral("12345678900"));
+    QString& empresa = linhas[linhas.indexOf(QStringLiteral("#QUADROSOCIETARIO")) + 3];
+    empresa = WithColumn(empresa, 2, QStringLiteral("11222333000182"));
+    const QString origem = files.Write(QStringLiteral("origem.ovl"), linhas);
+
+    const QStringList recusas = TCopiaFornecedor(origem).CopiarPara(proposta.fornecedor);
+    EXPECT_EQ(recusas, (QStringList{
+                           QStringLiteral("CEP do fornecedor: \"ABCDEFGH\" não foi copiado: fora do formato do campo."),
+                           QStringLiteral("CPF do representante: \"12345678900\" não foi copiado: CPF inválido."),
+                           QStringLiteral("CNPJ do sócio Alfa Participações S/A: \"11222333000182\" CNPJ inválido. "
+                                          "O sócio não foi copiado."),
+                       }));
+    TDataSet& copiado = proposta.fornecedor.mdFornecedor;
+    EXPECT_EQ(Texto(copiado, "CEP"), QString());
+    EXPECT_EQ(Texto(copiado, "CPFREPRESENTANTE"), QString());
+    EXPECT_EQ(Texto(copiado, "CNPJ"), QStringLiteral("11444777000161"));
+    EXPECT_EQ(Texto(copiado, "NOMEREPRESENTANTE"), QStringLiteral("Ana Representante"));
+    EXPECT_EQ(proposta.fornecedor.mdQuadroSocietario.RecordCount(), 1);
+    EXPECT_EQ(proposta.fornecedor.cnpjSociosCadastrados.IndexOf(QStringLiteral("11222333000182")), -1);
+    EXPECT_TRUE(proposta.fornecedor.validacaoAtiva);
+    EXPECT_TRUE(TCopiaFornecedor::DescreverRecusas(recusas).startsWith(
+        QStringLiteral("Não foram copiados, por não passarem nas conferências da digitação:\nCEP do fornecedor")));
+    EXPECT_EQ(TCopiaFornecedor::DescreverRecusas({}), QString());
+
+    // The save then asks for what was left out.
+    script.Expect(MessageKind::Aviso, QStringLiteral("Informe o CEP do fornecedor."));
+    EXPECT_FALSE(proposta.Gravar(destino));
 }
 
 struct RecusaCase {
@@ -144,7 +181,7 @@ TEST_P(TCopiaFornecedorRecusaTest, RefusesWithAMessageAndChangesNothing)
     QString mensagem;
     try {
         TCopiaFornecedor copia(origem);
-        copia.CopiarPara(proposta.fornecedor);
+        ADD_FAILURE() << "copied, refusing " << copia.CopiarPara(proposta.fornecedor).join(u'\n').toStdString();
     } catch (const Exception& e) {
         mensagem = e.Message();
     }
@@ -182,7 +219,19 @@ INSTANTIATE_TEST_SUITE_P(
                        fornecedor = WithColumn(fornecedor, 30, QStringLiteral("Caixa"));
                        return files.Write(QStringLiteral("banco.ovl"), linhas);
                    },
-                   NaoLido}),
+                   NaoLido},
+        RecusaCase{"NumeroDaEmpresaRecusado",
+                   [](BidFiles& files) {
+                       QStringList linhas = LinhasOutraProposta();
+                       QString& fornecedor = linhas[linhas.indexOf(QStringLiteral("#FOOTER")) + 1];
+                       fornecedor = WithColumn(fornecedor, 2, QStringLiteral("00000000000000"));
+                       return files.Write(QStringLiteral("cnpj-zero.ovl"), linhas);
+                   },
+                   [](const QString& origem) {
+                       return QStringLiteral("O CNPJ do fornecedor no arquivo %1 (\"00000000000000\") foi recusado: "
+                                             "CNPJ inválido.\nNada foi copiado.")
+                           .arg(origem);
+                   }}),
     [](const testing::TestParamInfo<RecusaCase>& caso) { return std::string(caso.param.name); });
 
 } // namespace
