@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -322,13 +323,36 @@ QByteArray Metarquivo(const TFolha& folha, const TPagina* pagina)
 
 } // namespace
 
+namespace {
+
+QString NomeDaPagina(const QString& arquivo, int numero)
+{
+    const QFileInfo info(arquivo);
+    const QString sufixo = QStringLiteral("-%1").arg(numero);
+    return info.suffix().isEmpty() ? info.fileName() + sufixo : info.completeBaseName() + sufixo + u'.' + info.suffix();
+}
+
+// NAME-n.ext, and nothing else, is a page of a set.
+QRegularExpression PaginaDoConjunto(const QString& arquivo)
+{
+    const QFileInfo info(arquivo);
+    const QString nome = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
+    const QString extensao = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    return QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(nome) + QStringLiteral("-[1-9][0-9]*")
+                                                                  + QRegularExpression::escape(extensao)));
+}
+
+} // namespace
+
+QString TExportadorWmf::PastaDasPaginas(const QString& arquivo)
+{
+    const QFileInfo info(arquivo);
+    return info.suffix().isEmpty() ? arquivo : arquivo.chopped(info.suffix().size() + 1);
+}
+
 QString TExportadorWmf::ArquivoDaPagina(const QString& arquivo, int numero)
 {
-    const QString extensao = QFileInfo(arquivo).suffix();
-    const QString sufixo = QStringLiteral("-%1").arg(numero);
-    if (extensao.isEmpty())
-        return arquivo + sufixo;
-    return arquivo.chopped(extensao.size() + 1) + sufixo + u'.' + extensao;
+    return PastaDasPaginas(arquivo) + u'/' + NomeDaPagina(arquivo, numero);
 }
 
 void TExportadorWmf::Pagina(const TPagina& pagina)
@@ -340,10 +364,11 @@ void TExportadorWmf::Pagina(const TPagina& pagina)
         return;
     }
     if (paginas_ == 2) {
-        DispensarArquivoPrincipal();
-        GravarOutroArquivo(ArquivoDaPagina(Arquivo(), 1), std::exchange(primeira_, {}));
+        UsarPasta(PastaDasPaginas(Arquivo()),
+                  [pagina = PaginaDoConjunto(Arquivo())](const QString& nome) { return pagina.match(nome).hasMatch(); });
+        GravarNaPasta(NomeDaPagina(Arquivo(), 1), std::exchange(primeira_, {}));
     }
-    GravarOutroArquivo(ArquivoDaPagina(Arquivo(), paginas_), conteudo);
+    GravarNaPasta(NomeDaPagina(Arquivo(), paginas_), conteudo);
 }
 
 void TExportadorWmf::Terminar()
