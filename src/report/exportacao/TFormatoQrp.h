@@ -45,8 +45,9 @@ inline constexpr float kMaiorFonte = 600;
 // where their fields are empty: a page with fewer is not the report's, and
 // would still cost each format a file, a sheet or a page break.
 inline constexpr std::uint32_t kMenorPagina = 29;
-// The report's fullest A4 page, one-line items from top to bottom, holds
-// under 500 items; an A0 sheet has 16 times its room.
+// An A4 page of the report has room below its header for some 36 detail
+// lines of 3.7 mm, 8 items each: under 500 items (the fullest measured,
+// of one-line items, has 172). An A0 sheet has 16 times its room.
 inline constexpr std::uint32_t kMaiorPagina = 8000;
 // The largest bid (1,000,000 items) prints about 106,000 pages (10,578 for
 // 100,000 items); items whose descriptions wrap over more lines take more.
