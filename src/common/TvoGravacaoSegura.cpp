@@ -195,15 +195,14 @@ void TvoGravacaoSegura::Concluir()
         EscreverNoLugar();
         return;
     }
-    FecharTemporario(true);
+    FecharTemporario();
     PorNoLugar();
     if (!SincronizarPasta(destino_->pasta))
         Falhar("Erro ao tentar gravar o arquivo: ");
 }
 
-// The new file whole, with the old one's owner and permissions; on the disk
-// when asked.
-void TvoGravacaoSegura::FecharTemporario(bool sincronizar)
+// The new file whole, with the old one's owner and permissions, on the disk.
+void TvoGravacaoSegura::FecharTemporario()
 {
     Destino& destino = *destino_;
     const int fd = destino.descritor;
@@ -216,7 +215,7 @@ void TvoGravacaoSegura::FecharTemporario(bool sincronizar)
         if (::fchmod(fd, destino.original.st_mode & 07777) != 0)
             Falhar("Erro ao tentar gravar o arquivo: ");
     }
-    if (sincronizar && ::fsync(fd) != 0)
+    if (::fsync(fd) != 0)
         Falhar("Erro ao tentar gravar o arquivo: ");
     destino.descritor = -1;
     if (::close(fd) != 0)

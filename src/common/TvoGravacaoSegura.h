@@ -53,11 +53,9 @@ public:
 private:
     struct Destino;
 
-    friend class TvoGravacaoEmLote;
-
     void AbrirTemporario();
     void EscreverNoLugar();
-    void FecharTemporario(bool sincronizar);
+    void FecharTemporario();
     void PorNoLugar();
     [[noreturn]] void Falhar(const char* texto) const;
 

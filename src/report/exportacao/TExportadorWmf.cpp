@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -325,21 +326,27 @@ QByteArray Metarquivo(const TFolha& folha, const TPagina* pagina)
 
 namespace {
 
-QString NomeDaPagina(const QString& arquivo, int numero)
+// The chosen name without its extension, and the extension with its dot.
+std::pair<QString, QString> NomeEExtensao(const QString& arquivo)
 {
     const QFileInfo info(arquivo);
-    const QString sufixo = QStringLiteral("-%1").arg(numero);
-    return info.suffix().isEmpty() ? info.fileName() + sufixo : info.completeBaseName() + sufixo + u'.' + info.suffix();
+    if (info.suffix().isEmpty())
+        return {info.fileName(), QString()};
+    return {info.completeBaseName(), u'.' + info.suffix()};
+}
+
+QString NomeDaPagina(const QString& arquivo, int numero)
+{
+    const auto [nome, extensao] = NomeEExtensao(arquivo);
+    return nome + QStringLiteral("-%1").arg(numero) + extensao;
 }
 
 // NAME-n.ext, and nothing else, is a page of a set.
 QRegularExpression PaginaDoConjunto(const QString& arquivo)
 {
-    const QFileInfo info(arquivo);
-    const QString nome = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
-    const QString extensao = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
-    return QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(nome) + QStringLiteral("-[1-9][0-9]*")
-                                                                  + QRegularExpression::escape(extensao)));
+    const auto [nome, extensao] = NomeEExtensao(arquivo);
+    return QRegularExpression(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(nome) + QStringLiteral("-[1-9][0-9]*") + QRegularExpression::escape(extensao)));
 }
 
 } // namespace

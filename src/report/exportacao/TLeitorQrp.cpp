@@ -115,7 +115,8 @@ TItemPagina LerItem(TLeitura& leitura, std::uint16_t versao)
     return item;
 }
 
-QString Medida(float valor)
+// A measure as the user reads it: one decimal, after a comma.
+QString Decimal(float valor)
 {
     return QString::number(valor, 'f', 1).replace(u'.', u',');
 }
@@ -126,8 +127,8 @@ void VerificarFolha(const TFolha& folha)
     const float maior = std::max(folha.largura, folha.altura);
     if (menor <= 0 || menor > TFormatoQrp::kMenorLadoDaFolha || maior > TFormatoQrp::kMaiorLadoDaFolha)
         throw Invalido{QStringLiteral("a folha de %1 × %2 mm não cabe numa folha A0 (%3 × %4 mm).")
-                           .arg(Medida(folha.largura), Medida(folha.altura), Medida(TFormatoQrp::kMenorLadoDaFolha),
-                                Medida(TFormatoQrp::kMaiorLadoDaFolha))};
+                           .arg(Decimal(folha.largura), Decimal(folha.altura), Decimal(TFormatoQrp::kMenorLadoDaFolha),
+                                Decimal(TFormatoQrp::kMaiorLadoDaFolha))};
 }
 
 // From `inicio` to `inicio + extensao` (either way) within 0 to `limite`.
@@ -142,7 +143,7 @@ void VerificarItem(const TItemPagina& item, const TFolha& folha, qsizetype pagin
     if (!(item.pontos > 0 && item.pontos <= TFormatoQrp::kMaiorFonte))
         throw Invalido{QStringLiteral("a página %1 tem um texto em fonte de %2 pontos (o máximo é %3).")
                            .arg(pagina)
-                           .arg(Medida(item.pontos))
+                           .arg(Decimal(item.pontos))
                            .arg(TFormatoQrp::kMaiorFonte)};
     // A line goes either way from its start; a box only right and down.
     const bool caixa = item.tipo != TItemPagina::Tipo::Linha;
