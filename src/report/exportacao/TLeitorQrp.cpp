@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -230,6 +231,8 @@ TRelatorioSalvo LerRelatorioSalvo(QIODevice& origem, qint64 tamanho, const QStri
         throw Exception(QStringLiteral("O arquivo %1 está incompleto ou danificado.").arg(nome));
     } catch (const Invalido& invalido) {
         throw Exception(QStringLiteral("O relatório salvo %1 é inválido: %2").arg(nome, invalido.causa));
+    } catch (const std::bad_alloc&) {
+        throw Exception(QStringLiteral("Não há memória suficiente para abrir o relatório salvo %1.").arg(nome));
     }
 }
 
