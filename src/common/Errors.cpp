@@ -17,9 +17,19 @@ void Abort()
     throw EAbort();
 }
 
-void ErroDeGravacao(const char* texto, const QString& arquivo, int numeroDoSistema)
+EEscrita::EEscrita(int numeroDoSistema)
+    : Exception(QStringLiteral("Erro ao tentar gravar o arquivo.")), numero_(numeroDoSistema)
+{
+}
+
+QString DescreverErroDeGravacao(const char* texto, const QString& arquivo, int numeroDoSistema)
 {
     if (numeroDoSistema == ENOSPC || numeroDoSistema == EDQUOT)
-        throw Exception(QStringLiteral("Não há espaço no disco para gravar %1.").arg(arquivo));
-    throw Exception(QString::fromUtf8(texto) + arquivo);
+        return QStringLiteral("Não há espaço no disco para gravar %1.").arg(arquivo);
+    return QString::fromUtf8(texto) + arquivo;
+}
+
+void ErroDeGravacao(const char* texto, const QString& arquivo, int numeroDoSistema)
+{
+    throw Exception(DescreverErroDeGravacao(texto, arquivo, numeroDoSistema));
 }

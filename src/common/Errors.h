@@ -55,9 +55,21 @@ public:
     using Exception::Exception;
 };
 
+// A write to an open device that failed, with the system's error number;
+// whoever knows the file says which, as ErroDeGravacao does.
+class EEscrita : public Exception {
+public:
+    explicit EEscrita(int numeroDoSistema);
+    int NumeroDoSistema() const noexcept { return numero_; }
+
+private:
+    int numero_;
+};
+
 [[noreturn]] void Abort();
 
 // A write to the file that failed with the system's error number: a full
 // disk is said as such ("Não há espaço no disco para gravar X."), any other
 // failure with the text given followed by the file's name.
 [[noreturn]] void ErroDeGravacao(const char* texto, const QString& arquivo, int numeroDoSistema);
+QString DescreverErroDeGravacao(const char* texto, const QString& arquivo, int numeroDoSistema);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,6 +91,14 @@ private:
     qint64 escrito_ = 0;
     qint64 enviado_ = 0;
 };
+
+// A folder of plain files that this program made; what cannot go stays.
+void RemoverPasta(const QString& pasta)
+{
+    for (const QString& nome : QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        ::unlink(Nativo(pasta + u'/' + nome).constData());
+    ::rmdir(Nativo(pasta).constData());
+}
 
 } // namespace
 
@@ -186,15 +195,14 @@ void TvoGravacaoSegura::Concluir()
         EscreverNoLugar();
         return;
     }
-    FecharTemporario(true);
+    FecharTemporario();
     PorNoLugar();
     if (!SincronizarPasta(destino_->pasta))
         Falhar("Erro ao tentar gravar o arquivo: ");
 }
 
-// The new file whole, with the old one's owner and permissions; on the disk
-// when asked.
-void TvoGravacaoSegura::FecharTemporario(bool sincronizar)
+// The new file whole, with the old one's owner and permissions, on the disk.
+void TvoGravacaoSegura::FecharTemporario()
 {
     Destino& destino = *destino_;
     const int fd = destino.descritor;
@@ -207,7 +215,7 @@ void TvoGravacaoSegura::FecharTemporario(bool sincronizar)
         if (::fchmod(fd, destino.original.st_mode & 07777) != 0)
             Falhar("Erro ao tentar gravar o arquivo: ");
     }
-    if (sincronizar && ::fsync(fd) != 0)
+    if (::fsync(fd) != 0)
         Falhar("Erro ao tentar gravar o arquivo: ");
     destino.descritor = -1;
     if (::close(fd) != 0)
@@ -275,43 +283,94 @@ QString TvoGravacaoSegura::DescreverSituacao(Estado estado)
     return QString();
 }
 
-TvoGravacaoEmLote::TvoGravacaoEmLote() = default;
-
-TvoGravacaoEmLote::~TvoGravacaoEmLote() = default;
-
-void TvoGravacaoEmLote::Gravar(const QString& fileName, const QByteArray& conteudo)
+TvoGravacaoEmPasta::TvoGravacaoEmPasta(const QString& pasta, std::function<bool(const QString&)> doConjunto)
+    : pasta_(QFileInfo(pasta).absoluteFilePath()), doConjunto_(std::move(doConjunto))
 {
-    auto gravacao = std::make_unique<TvoGravacaoSegura>(fileName);
-    QIODevice& destino = gravacao->Abrir();
-    if (destino.write(conteudo) != conteudo.size())
-        gravacao->Falhar("Erro ao tentar gravar o arquivo: ");
-    if (gravacao->destino_->temporario.isEmpty())
-        gravacao->Concluir();
-    else
-        gravacao->FecharTemporario(false);
-    gravacoes_.push_back(std::move(gravacao));
 }
 
-void TvoGravacaoEmLote::Concluir()
+TvoGravacaoEmPasta::~TvoGravacaoEmPasta()
 {
-    std::vector<QString> pastas;
-    for (const auto& gravacao : gravacoes_)
-        if (!gravacao->destino_->temporario.isEmpty()
-            && std::find(pastas.begin(), pastas.end(), gravacao->destino_->pasta) == pastas.end())
-            pastas.push_back(gravacao->destino_->pasta);
-    // Every new file on the disk with one request, before any takes a place.
-    for (const QString& pasta : pastas) {
-        const int fd = ::open(Nativo(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const bool confirmado = fd >= 0 && ::syncfs(fd) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        if (!confirmado)
-            throw Exception(QStringLiteral("Erro ao tentar gravar os arquivos da pasta: ") + pasta);
+    if (!nova_.isEmpty())
+        RemoverPasta(nova_);
+}
+
+void TvoGravacaoEmPasta::Falhar(const char* texto) const
+{
+    ErroDeGravacao(texto, pasta_, errno);
+}
+
+void TvoGravacaoEmPasta::Abrir()
+{
+    struct stat status {};
+    if (::lstat(Nativo(pasta_).constData(), &status) == 0) {
+        if (!S_ISDIR(status.st_mode))
+            throw Exception(QStringLiteral("Já existe um arquivo com o nome da pasta %1: escolha outro nome.").arg(pasta_));
+        // Only an earlier set is replaced: a folder of the user's goes nowhere.
+        const QDir pasta(pasta_);
+        for (const QFileInfo& arquivo :
+             pasta.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            if (arquivo.isSymLink() || !arquivo.isFile() || !doConjunto_(arquivo.fileName()))
+                throw Exception(
+                    QStringLiteral("A pasta %1 já existe e tem outros arquivos: escolha outro nome.").arg(pasta_));
+        existia_ = true;
+    } else if (errno == ENOENT) {
+        estado_ = TvoGravacaoSegura::Estado::NaoCriado;
+    } else {
+        Falhar("Erro ao tentar abrir a pasta: ");
     }
-    for (const auto& gravacao : gravacoes_)
-        if (!gravacao->destino_->temporario.isEmpty())
-            gravacao->PorNoLugar();
-    for (const QString& pasta : pastas)
-        if (!SincronizarPasta(pasta))
-            throw Exception(QStringLiteral("Erro ao tentar gravar os arquivos da pasta: ") + pasta);
+    const QString pai = QFileInfo(pasta_).absolutePath();
+    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+        const QString nome = pai + u'/' + kPrefixo + QString::number(QRandomGenerator::system()->generate64(), 36);
+        if (::mkdir(Nativo(nome).constData(), 0777) == 0) {
+            nova_ = nome;
+            return;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    Falhar("Erro ao tentar criar a pasta: ");
+}
+
+void TvoGravacaoEmPasta::Gravar(const QString& nome, const QByteArray& conteudo)
+{
+    if (nova_.isEmpty())
+        Abrir();
+    const int fd = ::open(Nativo(nova_ + u'/' + nome).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0666);
+    if (fd < 0)
+        Falhar("Erro ao tentar gravar a pasta: ");
+    const bool escrito = EscreverTudo(fd, conteudo);
+    const int erro = errno;
+    const bool fechado = ::close(fd) == 0;
+    if (!escrito)
+        errno = erro;
+    if (!(escrito && fechado))
+        Falhar("Erro ao tentar gravar a pasta: ");
+}
+
+void TvoGravacaoEmPasta::Concluir()
+{
+    if (nova_.isEmpty())
+        Abrir();
+    const QString pai = QFileInfo(pasta_).absolutePath();
+    // Every new file on the disk with one request, before the set takes its place.
+    const int fd = ::open(Nativo(pai).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool confirmado = fd >= 0 && ::syncfs(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!confirmado)
+        Falhar("Erro ao tentar gravar a pasta: ");
+    const QByteArray nova = Nativo(nova_);
+    const QByteArray pasta = Nativo(pasta_);
+    if (!existia_) {
+        if (::renameat2(AT_FDCWD, nova.constData(), AT_FDCWD, pasta.constData(), RENAME_NOREPLACE) != 0)
+            Falhar("Erro ao tentar substituir a pasta: ");
+    } else if (::renameat2(AT_FDCWD, nova.constData(), AT_FDCWD, pasta.constData(), RENAME_EXCHANGE) != 0) {
+        Falhar("Erro ao tentar substituir a pasta: ");
+    }
+    estado_ = TvoGravacaoSegura::Estado::NaoConfirmado;
+    // The hidden folder now holds the earlier set, if any.
+    RemoverPasta(std::exchange(nova_, QString()));
+    if (!SincronizarPasta(pai))
+        Falhar("Erro ao tentar gravar a pasta: ");
 }

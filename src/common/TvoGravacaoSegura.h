@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,11 +53,9 @@ public:
 private:
     struct Destino;
 
-    friend class TvoGravacaoEmLote;
-
     void AbrirTemporario();
     void EscreverNoLugar();
-    void FecharTemporario(bool sincronizar);
+    void FecharTemporario();
     void PorNoLugar();
     [[noreturn]] void Falhar(const char* texto) const;
 
@@ -65,25 +64,36 @@ private:
     Estado estado_ = Estado::Mantido;
 };
 
-// Many files replaced together, such as a report's pages of a file each:
-// each new content is made whole beside its file, the disk confirms them
-// all with one request, and only then does each take its file's place.
-// Until Concluir no file is touched (but where a folder takes no new file:
-// such a file is written in place at once), so a failure on the way leaves
-// the files as they were. Each file is checked as TvoGravacaoSegura checks
-// it.
-class TvoGravacaoEmLote {
+// A set of files in a folder of its own, such as a report's pages of a
+// file each, replaced as one: the files are made whole in a new hidden
+// folder beside it, which takes the folder's place in one step; the earlier
+// set, swapped out with it, is then removed. The folder therefore holds one
+// whole set or none, never old files mixed with new ones; a save that is
+// killed leaves at most its hidden folder. An existing folder is replaced
+// only when it holds nothing but files of such a set.
+class TvoGravacaoEmPasta {
 public:
-    TvoGravacaoEmLote();
-    // Without Concluir, the new files are removed.
-    ~TvoGravacaoEmLote();
-    TvoGravacaoEmLote(const TvoGravacaoEmLote&) = delete;
-    TvoGravacaoEmLote& operator=(const TvoGravacaoEmLote&) = delete;
+    // `doConjunto` tells, by its name, a file that a set of this kind holds.
+    TvoGravacaoEmPasta(const QString& pasta, std::function<bool(const QString&)> doConjunto);
+    // Without Concluir, the new folder is removed and the earlier set stays.
+    ~TvoGravacaoEmPasta();
+    TvoGravacaoEmPasta(const TvoGravacaoEmPasta&) = delete;
+    TvoGravacaoEmPasta& operator=(const TvoGravacaoEmPasta&) = delete;
 
-    // Raises as TvoGravacaoSegura does.
-    void Gravar(const QString& fileName, const QByteArray& conteudo);
+    // One file of the set, by its name in the folder. Raises the general
+    // error: a folder that holds other files, a name that is a file, a
+    // failed write.
+    void Gravar(const QString& nome, const QByteArray& conteudo);
     void Concluir();
+    TvoGravacaoSegura::Estado Situacao() const { return estado_; }
 
 private:
-    std::vector<std::unique_ptr<TvoGravacaoSegura>> gravacoes_;
+    void Abrir();
+    [[noreturn]] void Falhar(const char* texto) const;
+
+    QString pasta_;
+    std::function<bool(const QString&)> doConjunto_;
+    QString nova_;  // the hidden folder being filled, until it takes its place
+    bool existia_ = false;
+    TvoGravacaoSegura::Estado estado_ = TvoGravacaoSegura::Estado::Mantido;
 };

@@ -100,32 +100,74 @@ TEST(TvoGravacaoSeguraTest, OnlyOurOldNewFilesOfKilledSavesAreRemoved)
     EXPECT_EQ(TvoGravacaoSegura::RemoverSobras(files.Path(QStringLiteral("nao-existe.ovl"))), 0);
 }
 
-TEST(TvoGravacaoEmLoteTest, NoFileIsTouchedBeforeTheWholeLotIsDone)
+// Everything in the folder, hidden entries too.
+QStringList Conteudo(const QString& pasta)
+{
+    return QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+TEST(TvoGravacaoEmPastaTest, TheFolderHoldsTheWholeNewSetOrTheEarlierOneAndNothingElse)
 {
     BidFiles files;
-    const QString um = files.WriteBytes(QStringLiteral("p-1.wmf"), "antiga 1");
-    const QString dois = files.Path(QStringLiteral("p-2.wmf"));
-    const QString tres = files.WriteBytes(QStringLiteral("p-3.wmf"), "antiga 3");
-    ASSERT_EQ(QFile::setPermissions(tres, QFileDevice::ReadOwner), true);
+    const QString pasta = files.Path(QStringLiteral("p"));
+    ASSERT_TRUE(QDir().mkdir(pasta));
+    for (int n = 1; n <= 3; ++n)
+        files.WriteBytes(QStringLiteral("p/p-%1.wmf").arg(n), "antiga");
+    const auto doConjunto = [](const QString& nome) { return nome.startsWith(QLatin1String("p-")); };
+    const QStringList antigas{QStringLiteral("p-1.wmf"), QStringLiteral("p-2.wmf"), QStringLiteral("p-3.wmf")};
     {
-        TvoGravacaoEmLote lote;
-        lote.Gravar(um, "nova 1");
-        lote.Gravar(dois, "nova 2");
-        EXPECT_EQ(BidFiles::Read(um), QByteArray("antiga 1"));
-        EXPECT_FALSE(QFileInfo::exists(dois));
-        EXPECT_THROW(lote.Gravar(tres, "nova 3"), Exception) << "a protected file is refused";
+        TvoGravacaoEmPasta conjunto(pasta, doConjunto);
+        conjunto.Gravar(QStringLiteral("p-1.wmf"), "nova 1");
+        EXPECT_EQ(BidFiles::Read(files.Path(QStringLiteral("p/p-1.wmf"))), QByteArray("antiga"));
+        EXPECT_EQ(conjunto.Situacao(), TvoGravacaoSegura::Estado::Mantido);
     }
-    EXPECT_EQ(BidFiles::Read(um), QByteArray("antiga 1")) << "an abandoned lot replaces nothing";
-    EXPECT_EQ(QDir(files.Folder()).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{QStringLiteral("p-1.wmf"), QStringLiteral("p-3.wmf")}));
+    EXPECT_EQ(Conteudo(pasta), antigas) << "an abandoned set replaces nothing";
+    EXPECT_EQ(Conteudo(files.Folder()), QStringList{QStringLiteral("p")}) << "and leaves nothing behind";
 
-    TvoGravacaoEmLote lote;
-    lote.Gravar(um, "nova 1");
-    lote.Gravar(dois, "nova 2");
-    lote.Concluir();
-    EXPECT_EQ(BidFiles::Read(um), QByteArray("nova 1"));
-    EXPECT_EQ(BidFiles::Read(dois), QByteArray("nova 2"));
-    EXPECT_EQ(QDir(files.Folder()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    TvoGravacaoEmPasta conjunto(pasta, doConjunto);
+    conjunto.Gravar(QStringLiteral("p-1.wmf"), "nova 1");
+    conjunto.Gravar(QStringLiteral("p-2.wmf"), "nova 2");
+    conjunto.Concluir();
+    EXPECT_EQ(Conteudo(pasta), (QStringList{QStringLiteral("p-1.wmf"), QStringLiteral("p-2.wmf")}))
+        << "no page of the longer earlier set is left";
+    EXPECT_EQ(BidFiles::Read(files.Path(QStringLiteral("p/p-2.wmf"))), QByteArray("nova 2"));
+    EXPECT_EQ(Conteudo(files.Folder()), QStringList{QStringLiteral("p")});
+
+    TvoGravacaoEmPasta nova(files.Path(QStringLiteral("nova")), doConjunto);
+    nova.Gravar(QStringLiteral("p-1.wmf"), "x");
+    EXPECT_EQ(nova.Situacao(), TvoGravacaoSegura::Estado::NaoCriado);
+    nova.Concluir();
+    EXPECT_EQ(Conteudo(files.Path(QStringLiteral("nova"))), QStringList{QStringLiteral("p-1.wmf")});
+}
+
+TEST(TvoGravacaoEmPastaTest, AFolderOfOtherFilesOrAFileOfThatNameIsRefusedAndKept)
+{
+    BidFiles files;
+    const QString pasta = files.Path(QStringLiteral("documentos"));
+    ASSERT_TRUE(QDir().mkdir(pasta));
+    files.WriteBytes(QStringLiteral("documentos/p-1.wmf"), "antiga");
+    files.WriteBytes(QStringLiteral("documentos/notas.txt"), "do usuário");
+    const QString arquivo = files.WriteBytes(QStringLiteral("arquivo"), "do usuário");
+    const auto doConjunto = [](const QString& nome) { return nome.startsWith(QLatin1String("p-")); };
+    const struct {
+        QString pasta;
+        QString mensagem;
+    } casos[] = {
+        {pasta, QStringLiteral("A pasta %1 já existe e tem outros arquivos: escolha outro nome.").arg(pasta)},
+        {arquivo, QStringLiteral("Já existe um arquivo com o nome da pasta %1: escolha outro nome.").arg(arquivo)},
+    };
+    for (const auto& caso : casos) {
+        TvoGravacaoEmPasta conjunto(caso.pasta, doConjunto);
+        try {
+            conjunto.Gravar(QStringLiteral("p-1.wmf"), "nova");
+            ADD_FAILURE() << caso.pasta.toStdString() << ": accepted";
+        } catch (const Exception& erro) {
+            EXPECT_EQ(erro.Message(), caso.mensagem);
+        }
+    }
+    EXPECT_EQ(Conteudo(pasta), (QStringList{QStringLiteral("notas.txt"), QStringLiteral("p-1.wmf")}));
+    EXPECT_EQ(BidFiles::Read(arquivo), QByteArray("do usuário"));
+    EXPECT_EQ(Conteudo(files.Folder()), (QStringList{QStringLiteral("arquivo"), QStringLiteral("documentos")}));
 }
 
 TEST(TvoTextFileDeviceTest, WritesLinesIntoADeviceAndReportsAFailedWrite)

@@ -615,7 +615,8 @@ TEST_F(TfrmPrintPreviewTest, AFileIsWrittenInTheFormatItsExtensionNamesOrElseInT
         frm.SaveAs->trigger();
         const QString comExtensao = files.Path(nome + u'.' + extensao);
         EXPECT_TRUE(TemFormato(Conteudo(escrito(comExtensao, extensao)), extensao));
-        EXPECT_FALSE(QFileInfo::exists(files.Path(nome)));
+        // (A WMF of several pages makes a folder of that name.)
+        EXPECT_FALSE(QFileInfo(files.Path(nome)).isFile());
         // The extension typed, in small letters, under another filter.
         nome = QStringLiteral("com%1.%2").arg(i).arg(extensao.toLower());
         filtro = i == 0 ? 4 : 1;

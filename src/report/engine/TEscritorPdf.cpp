@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace {
@@ -54,6 +55,45 @@ HPDF_Date Data(const QDateTime& momento)
     return data;
 }
 
+// What the PDF library's error code means to the user; the rarer codes
+// are told by number.
+QString DescreverErroPdf(HPDF_STATUS codigo)
+{
+    switch (codigo) {
+    case HPDF_FAILD_TO_ALLOC_MEM:
+        return QStringLiteral("Não há memória suficiente para gerar o PDF.");
+    case HPDF_FILE_OPEN_ERROR:
+        return QStringLiteral("A biblioteca de PDF não conseguiu abrir o arquivo.");
+    case HPDF_FILE_IO_ERROR:
+        return QStringLiteral("A biblioteca de PDF não conseguiu ler ou gravar o arquivo.");
+    case HPDF_PAGE_INVALID_SIZE:
+        return QStringLiteral("O tamanho da folha do relatório está fora do que o PDF aceita.");
+    case HPDF_PAGE_INVALID_FONT_SIZE:
+        return QStringLiteral("O relatório tem um texto com um tamanho de fonte que o PDF não aceita.");
+    case HPDF_INVALID_PARAMETER:
+    case HPDF_PAGE_OUT_OF_RANGE:
+    case HPDF_REAL_OUT_OF_RANGE:
+    case HPDF_STRING_OUT_OF_RANGE:
+    case HPDF_INVALID_DATE_TIME:
+        return QStringLiteral("O relatório tem uma medida, um texto ou uma data que o PDF não aceita.");
+    case HPDF_FONT_INVALID_WIDTHS_TABLE:
+    case HPDF_INVALID_FONT_NAME:
+    case HPDF_INVALID_FONT:
+    case HPDF_INVALID_FONTDEF_DATA:
+    case HPDF_INVALID_FONTDEF_TYPE:
+    case HPDF_PAGE_FONT_NOT_FOUND:
+    case HPDF_PAGE_INVALID_FONT:
+    case HPDF_UNSUPPORTED_FONT_TYPE:
+    case HPDF_INVALID_ENCODER:
+    case HPDF_INVALID_ENCODER_TYPE:
+    case HPDF_INVALID_ENCODING_NAME:
+        return QStringLiteral("A biblioteca de PDF não tem a fonte Helvetica ou a codificação Windows-1252.");
+    default:
+        return QStringLiteral("A biblioteca de PDF falhou ao gerar o arquivo (código 0x%1).")
+            .arg(QString::number(codigo, 16).toUpper());
+    }
+}
+
 // The first failure the PDF library reports. The library is C: its error
 // callback only takes note, and the writer raises after the call returns.
 struct TErroPdf {
@@ -68,8 +108,7 @@ struct TErroPdf {
     void Verificar() const
     {
         if (codigo != HPDF_OK)
-            throw Exception(QStringLiteral("Erro ao gerar o PDF (código 0x%1).")
-                                .arg(QString::number(codigo, 16).toUpper()));
+            throw Exception(DescreverErroPdf(codigo));
     }
 };
 
@@ -298,7 +337,7 @@ void TEscritorPdf::Gravar(QIODevice& destino)
             pdf_->erro.Anotar(HPDF_STREAM_EOF);
         pdf_->erro.Verificar();
         if (destino.write(pedaco.constData(), lidos) != static_cast<qint64>(lidos))
-            throw Exception(QStringLiteral("Erro ao gravar o PDF: ") + destino.errorString());
+            throw EEscrita(errno);
         restante -= lidos;
     }
 }

@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -163,7 +164,7 @@ QByteArray Difat(const TLeiaute& leiaute)
 void Escrever(QIODevice& destino, const QByteArray& bytes)
 {
     if (destino.write(bytes) != bytes.size())
-        throw Exception(QStringLiteral("Erro ao gravar o arquivo: %1").arg(destino.errorString()));
+        throw EEscrita(errno);
 }
 
 } // namespace

@@ -8,20 +8,28 @@
 #include <QIODevice>
 
 #include <cerrno>
+#include <new>
 
 TExportador::TExportador(const QString& arquivo) : arquivo_(arquivo) {}
 
 TExportador::~TExportador() = default;
 
 template <class Acao>
-void TExportador::Tentar(const QString& arquivo, const TvoGravacaoSegura* gravacao, Acao&& acao)
+void TExportador::Tentar(Acao&& acao)
 {
+    const auto falhar = [this](const QString& causa) {
+        const auto estado = pasta_ ? pasta_->Situacao() : gravacao_->Situacao();
+        throw Exception(QStringLiteral("Não foi possível gravar o relatório em %1.\n%2\n%3")
+                            .arg(pasta_ ? nomeDaPasta_ : arquivo_, causa, TvoGravacaoSegura::DescreverSituacao(estado)));
+    };
     try {
         acao();
+    } catch (const EEscrita& erro) {
+        falhar(DescreverErroDeGravacao("Erro ao tentar gravar o arquivo: ", arquivo_, erro.NumeroDoSistema()));
     } catch (const Exception& erro) {
-        const auto estado = gravacao ? gravacao->Situacao() : TvoGravacaoSegura::Estado::Mantido;
-        throw Exception(QStringLiteral("Não foi possível gravar o relatório em %1.\n%2\n%3")
-                            .arg(arquivo, erro.Message(), TvoGravacaoSegura::DescreverSituacao(estado)));
+        falhar(erro.Message());
+    } catch (const std::bad_alloc&) {
+        falhar(QStringLiteral("Não há memória suficiente para gravar o relatório."));
     }
 }
 
@@ -29,7 +37,7 @@ void TExportador::Iniciar(const TFolha& folha)
 {
     folha_ = folha;
     gravacao_ = std::make_unique<TvoGravacaoSegura>(arquivo_);
-    Tentar(arquivo_, gravacao_.get(), [this] {
+    Tentar([this] {
         saida_ = &gravacao_->Abrir();
         Comecar();
     });
@@ -37,22 +45,23 @@ void TExportador::Iniciar(const TFolha& folha)
 
 void TExportador::AdicionarPagina(const TPagina& pagina)
 {
-    Tentar(arquivo_, gravacao_.get(), [&] { Pagina(pagina); });
+    Tentar([&] { Pagina(pagina); });
 }
 
 void TExportador::Concluir()
 {
-    Tentar(arquivo_, gravacao_.get(), [this] {
+    Tentar([this] {
         Terminar();
+        if (pasta_) {
+            pasta_->Concluir();
+            return;
+        }
         // A write that failed on the way (a full disk) leaves its mark here.
         if (const auto* arquivo = qobject_cast<QFileDevice*>(saida_); arquivo && arquivo->error() != QFileDevice::NoError)
             ErroDeGravacao("Erro ao tentar gravar o arquivo: ", arquivo_, errno);
-        if (!semArquivoPrincipal_)
-            gravacao_->Concluir();
+        gravacao_->Concluir();
     });
-    if (outros_)
-        Tentar(arquivo_, nullptr, [this] { outros_->Concluir(); });
-    outros_.reset();
+    pasta_.reset();
     gravacao_.reset();
     saida_ = nullptr;
 }
@@ -62,16 +71,15 @@ QIODevice& TExportador::Saida()
     return *saida_;
 }
 
-void TExportador::DispensarArquivoPrincipal()
+void TExportador::UsarPasta(const QString& pasta, std::function<bool(const QString&)> doConjunto)
 {
-    semArquivoPrincipal_ = true;
+    nomeDaPasta_ = pasta;
+    pasta_ = std::make_unique<TvoGravacaoEmPasta>(pasta, std::move(doConjunto));
 }
 
-void TExportador::GravarOutroArquivo(const QString& arquivo, const QByteArray& conteudo)
+void TExportador::GravarNaPasta(const QString& nome, const QByteArray& conteudo)
 {
-    if (!outros_)
-        outros_ = std::make_unique<TvoGravacaoEmLote>();
-    Tentar(arquivo, nullptr, [&] { outros_->Gravar(arquivo, conteudo); });
+    pasta_->Gravar(nome, conteudo);
 }
 
 void ExportarPaginas(const TFolha& folha, const std::vector<TPagina>& paginas, TExportador& exportador,

@@ -4,20 +4,21 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QIODevice;
 class TAndamento;
-class TvoGravacaoEmLote;
+class TvoGravacaoEmPasta;
 class TvoGravacaoSegura;
 
 // Writes a report's pages into a file of one format. Pages come one at a
 // time, as they are made or read back, so a long report is never held
 // whole. The file takes its place only when Concluir succeeds: a failure
-// never leaves half a file. Every failure raises the general error with
-// "Não foi possível gravar o relatório em ARQUIVO.", the cause and what
-// became of the file.
+// never leaves half a file. Every failure, running out of memory included,
+// raises the general error with "Não foi possível gravar o relatório em
+// ARQUIVO.", the cause and what became of the file.
 class TExportador {
 public:
     explicit TExportador(const QString& arquivo);
@@ -39,23 +40,23 @@ protected:
     virtual void Pagina(const TPagina& pagina) = 0;
     virtual void Terminar() {}
 
-    // For a format of several files: one more beside the chosen one. All
-    // take their places together at Concluir; raises the general error as
-    // the rest.
-    void GravarOutroArquivo(const QString& arquivo, const QByteArray& conteudo);
-    // A format that writes only other files leaves Arquivo() alone.
-    void DispensarArquivoPrincipal();
+    // For a format of several files: from now on they go into the folder,
+    // which takes its place whole at Concluir, and Arquivo() is left alone.
+    // `doConjunto` tells by its name a file of such a set: an earlier folder
+    // is replaced only when it holds nothing else.
+    void UsarPasta(const QString& pasta, std::function<bool(const QString&)> doConjunto);
+    void GravarNaPasta(const QString& nome, const QByteArray& conteudo);
 
 private:
     template <class Acao>
-    void Tentar(const QString& arquivo, const TvoGravacaoSegura* gravacao, Acao&& acao);
+    void Tentar(Acao&& acao);
 
     QString arquivo_;
     TFolha folha_;
     std::unique_ptr<TvoGravacaoSegura> gravacao_;
-    std::unique_ptr<TvoGravacaoEmLote> outros_;
+    std::unique_ptr<TvoGravacaoEmPasta> pasta_;
+    QString nomeDaPasta_;
     QIODevice* saida_ = nullptr;
-    bool semArquivoPrincipal_ = false;
 };
 
 // Pages already made (a saved report) through an exporter. Each page is a

@@ -7,12 +7,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -322,13 +324,42 @@ QByteArray Metarquivo(const TFolha& folha, const TPagina* pagina)
 
 } // namespace
 
+namespace {
+
+// The chosen name without its extension, and the extension with its dot.
+std::pair<QString, QString> NomeEExtensao(const QString& arquivo)
+{
+    const QFileInfo info(arquivo);
+    if (info.suffix().isEmpty())
+        return {info.fileName(), QString()};
+    return {info.completeBaseName(), u'.' + info.suffix()};
+}
+
+QString NomeDaPagina(const QString& arquivo, int numero)
+{
+    const auto [nome, extensao] = NomeEExtensao(arquivo);
+    return nome + QStringLiteral("-%1").arg(numero) + extensao;
+}
+
+// NAME-n.ext, and nothing else, is a page of a set.
+QRegularExpression PaginaDoConjunto(const QString& arquivo)
+{
+    const auto [nome, extensao] = NomeEExtensao(arquivo);
+    return QRegularExpression(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(nome) + QStringLiteral("-[1-9][0-9]*") + QRegularExpression::escape(extensao)));
+}
+
+} // namespace
+
+QString TExportadorWmf::PastaDasPaginas(const QString& arquivo)
+{
+    const QFileInfo info(arquivo);
+    return info.suffix().isEmpty() ? arquivo : arquivo.chopped(info.suffix().size() + 1);
+}
+
 QString TExportadorWmf::ArquivoDaPagina(const QString& arquivo, int numero)
 {
-    const QString extensao = QFileInfo(arquivo).suffix();
-    const QString sufixo = QStringLiteral("-%1").arg(numero);
-    if (extensao.isEmpty())
-        return arquivo + sufixo;
-    return arquivo.chopped(extensao.size() + 1) + sufixo + u'.' + extensao;
+    return PastaDasPaginas(arquivo) + u'/' + NomeDaPagina(arquivo, numero);
 }
 
 void TExportadorWmf::Pagina(const TPagina& pagina)
@@ -340,10 +371,11 @@ void TExportadorWmf::Pagina(const TPagina& pagina)
         return;
     }
     if (paginas_ == 2) {
-        DispensarArquivoPrincipal();
-        GravarOutroArquivo(ArquivoDaPagina(Arquivo(), 1), std::exchange(primeira_, {}));
+        UsarPasta(PastaDasPaginas(Arquivo()),
+                  [pagina = PaginaDoConjunto(Arquivo())](const QString& nome) { return pagina.match(nome).hasMatch(); });
+        GravarNaPasta(NomeDaPagina(Arquivo(), 1), std::exchange(primeira_, {}));
     }
-    GravarOutroArquivo(ArquivoDaPagina(Arquivo(), paginas_), conteudo);
+    GravarNaPasta(NomeDaPagina(Arquivo(), paginas_), conteudo);
 }
 
 void TExportadorWmf::Terminar()

@@ -7,13 +7,20 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace {
 
 struct Danificado {};
+
+// A file that reads whole but holds what the report never makes.
+struct Invalido {
+    QString causa;
+};
 
 // Reads the file in blocks, counting what is left and summing the CRC.
 class TLeitura {
@@ -109,6 +116,46 @@ TItemPagina LerItem(TLeitura& leitura, std::uint16_t versao)
     return item;
 }
 
+// A measure as the user reads it: one decimal, after a comma.
+QString Decimal(float valor)
+{
+    return QString::number(valor, 'f', 1).replace(u'.', u',');
+}
+
+void VerificarFolha(const TFolha& folha)
+{
+    const float menor = std::min(folha.largura, folha.altura);
+    const float maior = std::max(folha.largura, folha.altura);
+    if (menor <= 0 || menor > TFormatoQrp::kMenorLadoDaFolha || maior > TFormatoQrp::kMaiorLadoDaFolha)
+        throw Invalido{QStringLiteral("a folha de %1 × %2 mm não cabe numa folha A0 (%3 × %4 mm).")
+                           .arg(Decimal(folha.largura), Decimal(folha.altura), Decimal(TFormatoQrp::kMenorLadoDaFolha),
+                                Decimal(TFormatoQrp::kMaiorLadoDaFolha))};
+}
+
+// From `inicio` to `inicio + extensao` (either way) within 0 to `limite`.
+bool Dentro(float inicio, float extensao, float limite)
+{
+    return std::min(inicio, inicio + extensao) >= -TFormatoQrp::kFolga
+           && std::max(inicio, inicio + extensao) <= limite + TFormatoQrp::kFolga;
+}
+
+void VerificarItem(const TItemPagina& item, const TFolha& folha, qsizetype pagina)
+{
+    if (!(item.pontos > 0 && item.pontos <= TFormatoQrp::kMaiorFonte))
+        throw Invalido{QStringLiteral("a página %1 tem um texto em fonte de %2 pontos (o máximo é %3).")
+                           .arg(pagina)
+                           .arg(Decimal(item.pontos))
+                           .arg(TFormatoQrp::kMaiorFonte)};
+    // A line goes either way from its start; a box only right and down.
+    const bool caixa = item.tipo != TItemPagina::Tipo::Linha;
+    const bool dentro = Dentro(item.x, item.largura, folha.largura) && Dentro(item.y, item.altura, folha.altura)
+                        && (!caixa || (item.largura >= 0 && item.altura >= 0))
+                        && item.larguraTexto >= 0 && item.larguraTexto <= std::abs(item.largura) + TFormatoQrp::kFolga
+                        && item.espessura >= 0 && item.espessura <= std::min(folha.largura, folha.altura);
+    if (!dentro)
+        throw Invalido{QStringLiteral("a página %1 tem um elemento fora da folha.").arg(pagina)};
+}
+
 TRelatorioSalvo Ler(TLeitura& leitura, const QString& nome, TAndamento* andamento)
 {
     const qint64 tamanho = leitura.Restante();
@@ -131,6 +178,7 @@ TRelatorioSalvo Ler(TLeitura& leitura, const QString& nome, TAndamento* andament
     relatorio.folha.largura = leitura.Medida();
     relatorio.folha.altura = leitura.Medida();
     relatorio.folha.criacao = QDateTime::fromMSecsSinceEpoch(leitura.Valor<std::int64_t>(), Qt::UTC).toLocalTime();
+    VerificarFolha(relatorio.folha);
     for (;;) {
         const char marca = leitura.Valor<char>();
         if (marca == TFormatoQrp::kFim)
@@ -139,14 +187,30 @@ TRelatorioSalvo Ler(TLeitura& leitura, const QString& nome, TAndamento* andament
             throw Danificado();
         if (andamento)
             andamento->Passo(tamanho - leitura.Restante(), tamanho);
+        if (relatorio.paginas.size() == TFormatoQrp::kMaisPaginas)
+            throw Invalido{QStringLiteral("tem mais de %1 páginas.").arg(TFormatoQrp::kMaisPaginas)};
         TPagina& pagina = relatorio.paginas.emplace_back();
+        const auto indice = static_cast<qsizetype>(relatorio.paginas.size());
         pagina.numero = leitura.Valor<std::int32_t>();
         const auto itens = leitura.Valor<std::uint32_t>();
         if (itens > leitura.Restante() / TFormatoQrp::MenorItem(versao))
             throw Danificado();
+        if (itens < TFormatoQrp::kMenorPagina)
+            throw Invalido{QStringLiteral("a página %1 tem %2 elementos, menos que o cabeçalho e o rodapé de uma "
+                                          "página da proposta (%3).")
+                               .arg(indice)
+                               .arg(itens)
+                               .arg(TFormatoQrp::kMenorPagina)};
+        if (itens > TFormatoQrp::kMaiorPagina)
+            throw Invalido{QStringLiteral("a página %1 tem %2 elementos (o máximo é %3).")
+                               .arg(indice)
+                               .arg(itens)
+                               .arg(TFormatoQrp::kMaiorPagina)};
         pagina.itens.reserve(itens);
-        for (std::uint32_t i = 0; i < itens; ++i)
+        for (std::uint32_t i = 0; i < itens; ++i) {
             pagina.itens.push_back(LerItem(leitura, versao));
+            VerificarItem(pagina.itens.back(), relatorio.folha, indice);
+        }
     }
     if (leitura.Valor<std::uint32_t>() != relatorio.paginas.size())
         throw Danificado();
@@ -165,6 +229,10 @@ TRelatorioSalvo LerRelatorioSalvo(QIODevice& origem, qint64 tamanho, const QStri
         return Ler(leitura, nome, andamento);
     } catch (const Danificado&) {
         throw Exception(QStringLiteral("O arquivo %1 está incompleto ou danificado.").arg(nome));
+    } catch (const Invalido& invalido) {
+        throw Exception(QStringLiteral("O relatório salvo %1 é inválido: %2").arg(nome, invalido.causa));
+    } catch (const std::bad_alloc&) {
+        throw Exception(QStringLiteral("Não há memória suficiente para abrir o relatório salvo %1.").arg(nome));
     }
 }
 

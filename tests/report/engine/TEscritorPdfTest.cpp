@@ -164,10 +164,13 @@ TEST(TEscritorPdfErroTest, FalhaDaBibliotecaViraErroSemDocumento)
         const char* nome;
         float larguraFolha;
         float pontos;
+        QString mensagem;
     };
     const std::vector<Caso> casos = {
-        {"folha menor que a mínima do PDF", 0.5F, 10},
-        {"fonte de tamanho zero", 297, 0},
+        {"folha menor que a mínima do PDF", 0.5F, 10,
+         QStringLiteral("O tamanho da folha do relatório está fora do que o PDF aceita.")},
+        {"fonte de tamanho zero", 297, 0,
+         QStringLiteral("O relatório tem um texto com um tamanho de fonte que o PDF não aceita.")},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -181,8 +184,7 @@ TEST(TEscritorPdfErroTest, FalhaDaBibliotecaViraErroSemDocumento)
             escritor.AdicionarPagina(pagina);
             ADD_FAILURE() << "no error raised";
         } catch (const Exception& erro) {
-            EXPECT_TRUE(erro.Message().startsWith(QStringLiteral("Erro ao gerar o PDF (código 0x")))
-                << erro.Message().toStdString();
+            EXPECT_EQ(erro.Message(), caso.mensagem);
         }
         QBuffer destino;
         destino.open(QIODevice::WriteOnly);

@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <map>
+#include <new>
 
 namespace {
 
@@ -410,6 +411,25 @@ TEST_F(RelatorioSalvo, ADamagedOrForeignFileIsRefusedWithItsMessage)
         }
     }
     EXPECT_THROW(LerRelatorioSalvo(files.Folder()), Exception) << "a folder is not a file";
+}
+
+// The saved report's bytes, where memory runs out as they are read.
+class TSemMemoria : public QBuffer {
+protected:
+    qint64 readData(char*, qint64) override { throw std::bad_alloc(); }
+};
+
+TEST_F(RelatorioSalvo, MemoryRunningOutWhileOpeningIsTheReadersOwnMessage)
+{
+    TSemMemoria origem;
+    origem.setData(BidFiles::Read(arquivo));
+    origem.open(QIODevice::ReadOnly);
+    try {
+        LerRelatorioSalvo(origem, origem.size(), QStringLiteral("relatorio.qrp"));
+        ADD_FAILURE() << "accepted";
+    } catch (const Exception& erro) {
+        EXPECT_EQ(erro.Message(), QStringLiteral("Não há memória suficiente para abrir o relatório salvo relatorio.qrp."));
+    }
 }
 
 } // namespace

@@ -11,13 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
-// Exports the pages as the program does: start, each page, finish.
-template <class Exportador>
-void Exportar(const QString& arquivo, const TFolha& folha, const std::vector<TPagina>& paginas)
+// Exports the pages as the program does: start, each page, finish. What
+// follows the pages goes to the exporter's constructor.
+template <class Exportador, class... Argumentos>
+void Exportar(const QString& arquivo, const TFolha& folha, const std::vector<TPagina>& paginas,
+              Argumentos&&... argumentos)
 {
-    Exportador exportador(arquivo);
+    Exportador exportador(arquivo, std::forward<Argumentos>(argumentos)...);
     exportador.Iniciar(folha);
     for (const TPagina& pagina : paginas)
         exportador.AdicionarPagina(pagina);

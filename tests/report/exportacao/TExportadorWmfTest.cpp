@@ -5,6 +5,7 @@
 #include "TExportadorWmf.h"
 #include "TMetricaFonte.h"
 #include "TPosicaoTexto.h"
+#include "support/ExecucaoLimitada.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -176,16 +179,94 @@ TEST_F(TExportadorWmfTest, CadaArquivoDePaginaComSeusTextosNoLugar)
     for (int numero = 1; numero <= 2; ++numero) {
         SCOPED_TRACE(numero);
         VerificarPagina(paginas[static_cast<size_t>(numero - 1)],
-                        LerSvg(pasta_.filePath(QStringLiteral("proposta-%1.wmf").arg(numero))));
+                        LerSvg(pasta_.filePath(QStringLiteral("proposta/proposta-%1.wmf").arg(numero))));
     }
 }
 
-TEST_F(TExportadorWmfTest, PaginaQueNaoSeGravaLevaAsAnteriores)
+// Fails at a page, as an export that is killed or runs into a full disk.
+class TWmfQueFalha : public TExportadorWmf {
+public:
+    TWmfQueFalha(const QString& arquivo, int paginaQueFalha) : TExportadorWmf(arquivo), falha_(paginaQueFalha) {}
+
+protected:
+    void Pagina(const TPagina& pagina) override
+    {
+        if (++paginas_ == falha_)
+            throw Exception(QStringLiteral("Falha na página."));
+        TExportadorWmf::Pagina(pagina);
+    }
+
+private:
+    int falha_;
+    int paginas_ = 0;
+};
+
+// Every file under the folder with its content, hidden ones too.
+std::map<QString, QByteArray> Conteudos(const QString& pasta)
 {
-    ASSERT_TRUE(QDir(pasta_.path()).mkdir(QStringLiteral("proposta-3.wmf")));
-    EXPECT_THROW(Exportar<TExportadorWmf>(arquivo_, PropostaDuasPaginas::Folha(), PropostaDuasPaginas::Repetidas(4)),
-                 Exception);
-    EXPECT_EQ(Arquivos(pasta_.path()), QStringList());
+    std::map<QString, QByteArray> conteudos;
+    for (QDirIterator arquivo(pasta, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                              QDirIterator::Subdirectories);
+         arquivo.hasNext();) {
+        const QString caminho = arquivo.next();
+        QFile dados(caminho);
+        conteudos[QDir(pasta).relativeFilePath(caminho)] = dados.open(QIODevice::ReadOnly) ? dados.readAll() : "";
+    }
+    return conteudos;
+}
+
+TEST_F(TExportadorWmfTest, UmConjuntoMaisCurtoTomaOLugarDoAnteriorInteiro)
+{
+    Exportar<TExportadorWmf>(arquivo_, PropostaDuasPaginas::Folha(), PropostaDuasPaginas::Repetidas(5));
+    Exportar<TExportadorWmf>(arquivo_, PropostaDuasPaginas::Folha(), PropostaDuasPaginas::Repetidas(3));
+    EXPECT_EQ(Arquivos(pasta_.path()), (QStringList{QStringLiteral("proposta/proposta-1.wmf"),
+                                                    QStringLiteral("proposta/proposta-2.wmf"),
+                                                    QStringLiteral("proposta/proposta-3.wmf")}));
+}
+
+TEST_F(TExportadorWmfTest, ExportacaoQueFalhaNoMeioDeixaOConjuntoAnteriorInteiroESemSobras)
+{
+    Exportar<TExportadorWmf>(arquivo_, PropostaDuasPaginas::Folha(), PropostaDuasPaginas::Repetidas(5));
+    const auto antes = Conteudos(pasta_.path());
+    const QString conjunto = pasta_.filePath(QStringLiteral("proposta"));
+    try {
+        Exportar<TWmfQueFalha>(arquivo_, PropostaDuasPaginas::Folha(), PropostaDuasPaginas::Repetidas(4), 3);
+        FAIL() << "sem erro";
+    } catch (const Exception& erro) {
+        EXPECT_EQ(erro.Message(), QStringLiteral("Não foi possível gravar o relatório em %1.\nFalha na página.\n"
+                                                 "O arquivo anterior foi mantido.")
+                                      .arg(conjunto));
+    }
+    EXPECT_EQ(Conteudos(pasta_.path()), antes);
+
+    QTemporaryDir vazia;
+    try {
+        Exportar<TWmfQueFalha>(vazia.filePath(QStringLiteral("nova.wmf")), PropostaDuasPaginas::Folha(),
+                               PropostaDuasPaginas::Repetidas(4), 3);
+        FAIL() << "sem erro";
+    } catch (const Exception& erro) {
+        EXPECT_EQ(erro.Message(), QStringLiteral("Não foi possível gravar o relatório em %1.\nFalha na página.\n"
+                                                 "Nenhum arquivo foi criado.")
+                                      .arg(vazia.filePath(QStringLiteral("nova"))));
+    }
+    EXPECT_TRUE(Conteudos(vazia.path()).empty());
+}
+
+// An export killed on its way, with no chance to clean up: the set in
+// place is still the earlier one, whole.
+TEST_F(TExportadorWmfTest, ExportacaoMortaNoMeioDeixaOConjuntoAnteriorInteiro)
+{
+    Exportar<TExportadorWmf>(arquivo_, PropostaDuasPaginas::Folha(), PropostaDuasPaginas::Repetidas(5));
+    const auto antes = Conteudos(pasta_.filePath(QStringLiteral("proposta")));
+    const TFimLimitado fim = ExecutarLimitado(SegundosDeCpuPermitidos(), MegabytesPermitidos(), [&]() -> std::string {
+        TExportadorWmf exportador(arquivo_);
+        exportador.Iniciar(PropostaDuasPaginas::Folha());
+        for (const TPagina& pagina : PropostaDuasPaginas::Repetidas(3))
+            exportador.AdicionarPagina(pagina);
+        std::_Exit(0);
+    });
+    EXPECT_TRUE(fim.concluido) << fim.motivo;
+    EXPECT_EQ(Conteudos(pasta_.filePath(QStringLiteral("proposta"))), antes);
 }
 
 struct TNomes {
@@ -211,10 +292,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TNomes{QStringLiteral("proposta.wmf"), 1, {QStringLiteral("proposta.wmf")}},
                     TNomes{QStringLiteral("Proposta.WMF"),
                            3,
-                           {QStringLiteral("Proposta-1.WMF"), QStringLiteral("Proposta-2.WMF"),
-                            QStringLiteral("Proposta-3.WMF")}},
+                           {QStringLiteral("Proposta/Proposta-1.WMF"), QStringLiteral("Proposta/Proposta-2.WMF"),
+                            QStringLiteral("Proposta/Proposta-3.WMF")}},
                     TNomes{QStringLiteral("v1.2/proposta"),
                            2,
-                           {QStringLiteral("v1.2/proposta-1"), QStringLiteral("v1.2/proposta-2")}}));
+                           {QStringLiteral("v1.2/proposta/proposta-1"), QStringLiteral("v1.2/proposta/proposta-2")}}));
 
 } // namespace
