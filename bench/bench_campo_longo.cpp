@@ -1,5 +1,6 @@
-// One huge item text full of escapes, loaded and saved: un-escaping and
-// escaping are each one pass over the text.
+// One item text full of escapes, up to the longest line a bid file may
+// hold, loaded and saved: un-escaping and escaping are each one pass over
+// the text.
 
 #include "ExecutarBenchmarks.h"
 #include "TEscritorProposta.h"
@@ -53,7 +54,7 @@ void BM_CarregarCampoLongo(benchmark::State& state)
 }
 // Loading runs on two threads: real time, not this thread's.
 BENCHMARK(BM_CarregarCampoLongo)
-    ->ArgsProduct({{10, 80}, {kNome, kDescricao}})
+    ->ArgsProduct({{1, 8}, {kNome, kDescricao}})
     ->ArgNames({"MB", "descricao"})
     ->Iterations(2)
     ->UseRealTime()
@@ -74,7 +75,7 @@ void BM_GravarCampoLongo(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * state.range(0) * 1'000'000);
 }
-BENCHMARK(BM_GravarCampoLongo)->ArgName("MB")->Arg(10)->Arg(80)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GravarCampoLongo)->ArgName("MB")->Arg(1)->Arg(8)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

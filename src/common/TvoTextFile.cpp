@@ -1,5 +1,6 @@
 #include "TvoTextFile.h"
 
+#include "Conversions.h"
 #include "Cp1252.h"
 #include "Errors.h"
 
@@ -13,13 +14,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
 namespace {
 
 constexpr int CtrlZ = 0x1A;
+constexpr std::size_t kBlockSize = 65536;
 
 char* Find(char* begin, char* end, int byte)
 {
@@ -74,7 +75,6 @@ TvoTextFile::TvoTextFile(QIODevice& device, const QString& fileName)
 
 TvoTextFile::~TvoTextFile()
 {
-    std::free(lineBuffer_);
     try {
         Close();
     } catch (const Exception&) {
@@ -118,25 +118,28 @@ void TvoTextFile::Close()
 
 bool TvoTextFile::Eof() const
 {
-    return stream_ == nullptr || endMarkSeen_ || std::feof(stream_) != 0 || std::ferror(stream_) != 0;
+    // Not the stream's end indicator: the block read ahead may still hold lines.
+    return stream_ == nullptr || endMarkSeen_ || readHitEnd_ || std::ferror(stream_) != 0;
 }
 
-// One line of the binary stream, LF included when there is one, with the
-// translation a text-mode stream would do: CR bytes vanish and Ctrl-Z ends
-// the data. Returns the bytes kept, empty at the end of the data or on a
-// read error.
+// One line of the binary stream, LF included when there is one, or the
+// part of it the current block holds, with the translation a text-mode
+// stream would do: CR bytes vanish and Ctrl-Z ends the data. Returns the
+// bytes kept, empty at the end of the data or on a read error.
 QByteArrayView TvoTextFile::ReadChunk()
 {
     while (stream_ != nullptr && !endMarkSeen_) {
-        const ssize_t count = ::getdelim(&lineBuffer_, &lineCapacity_, '\n', stream_);
-        if (count <= 0) {
+        if (blockBegin_ == blockEnd_ && !Refill()) {
             return {};
         }
-        char* begin = lineBuffer_;
-        char* end = begin + count;
+        char* begin = block_.get() + blockBegin_;
+        char* const blockEnd = block_.get() + blockEnd_;
+        char* const lineFeed = Find(begin, blockEnd, '\n');
+        char* end = lineFeed == nullptr ? blockEnd : lineFeed + 1;
+        blockBegin_ = static_cast<std::size_t>(end - block_.get());
         if (char* mark = Find(begin, end, CtrlZ)) {
             endMarkSeen_ = true;
-            LookPastEndMark(mark + 1, end);
+            LookPastEndMark(mark + 1, blockEnd);
             end = mark;
         }
         end = RemoveCarriageReturns(begin, end);
@@ -148,11 +151,31 @@ QByteArrayView TvoTextFile::ReadChunk()
     return {};
 }
 
-void TvoTextFile::LookPastEndMark(const char* restOfChunk, const char* end)
+bool TvoTextFile::Refill()
+{
+    if (!block_) {
+        block_ = std::make_unique<char[]>(kBlockSize);
+    }
+    blockBegin_ = 0;
+    blockEnd_ = std::fread(block_.get(), 1, kBlockSize, stream_);
+    readHitEnd_ = blockEnd_ == 0;
+    return !readHitEnd_;
+}
+
+void TvoTextFile::DropReadAhead()
+{
+    // A write goes where the lines read so far end, not after the block.
+    if (blockBegin_ != blockEnd_) {
+        std::fseek(stream_, static_cast<long>(blockBegin_) - static_cast<long>(blockEnd_), SEEK_CUR);
+    }
+    blockBegin_ = blockEnd_ = 0;
+}
+
+void TvoTextFile::LookPastEndMark(const char* restOfBlock, const char* end)
 {
     // The data ends at the mark, but a file with text after it is not one
     // whole document: the reader must be able to tell.
-    textAfterEndMark_ = HoldsText(restOfChunk, end);
+    textAfterEndMark_ = HoldsText(restOfBlock, end);
     char block[65536];
     while (!textAfterEndMark_) {
         const std::size_t count = std::fread(block, 1, sizeof block, stream_);
@@ -185,12 +208,20 @@ QByteArray TvoTextFile::ReadRawLn()
         throw Exception(QStringLiteral("Não é permitido ler este arquivo !!!"));
     }
     QByteArray line;
+    lineEnded_ = false;
     for (QByteArrayView chunk = ReadChunk(); !chunk.isEmpty(); chunk = ReadChunk()) {
-        if (chunk.endsWith('\n')) {
-            line.append(chunk.chopped(1));
-            break;
+        lineEnded_ = chunk.endsWith('\n');
+        if (lineEnded_) {
+            chunk.chop(1);
+        }
+        if (maxLineLength_ >= 0 && line.size() + chunk.size() > maxLineLength_) {
+            throw Exception(QStringLiteral("O arquivo %1 tem uma linha com mais de %2 caracteres.")
+                                .arg(fileName_, FormatFloat(QStringLiteral("#,##0"), static_cast<double>(maxLineLength_))));
         }
         line.append(chunk);
+        if (lineEnded_) {
+            break;
+        }
     }
     CheckRead();
     return line;
@@ -221,6 +252,7 @@ void TvoTextFile::Put(QByteArrayView bytes)
         return;
     }
     if (device_ == nullptr) {
+        DropReadAhead();
         std::fwrite(bytes.data(), 1, static_cast<std::size_t>(bytes.size()), stream_);
     } else if (device_->write(bytes.data(), bytes.size()) != bytes.size()) {
         // Like the stream's error indicator: Close reports it.
@@ -268,6 +300,9 @@ void TvoTextFile::Reset()
     // fseek rather than rewind: rewind would also clear the error indicator
     // of a failed write that Close must still report.
     std::fseek(stream_, 0, SEEK_SET);
+    blockBegin_ = blockEnd_ = 0;
+    readHitEnd_ = false;
+    lineEnded_ = false;
     endMarkSeen_ = false;
     textAfterEndMark_ = false;
 }

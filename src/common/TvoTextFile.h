@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 
 class QIODevice;
 
@@ -36,9 +37,17 @@ public:
     QString ReadLn();
     // The same line as the file's own bytes, undecoded.
     QByteArray ReadRawLn();
+    // From now on a line of more bytes than this (its CRs dropped) is not
+    // read: ReadLn raises "O arquivo X tem uma linha com mais de N
+    // caracteres." having held no more than that.
+    void SetMaxLineLength(qsizetype bytes) { maxLineLength_ = bytes; }
+    // Whether the last line read ended with a line feed: the last line of a
+    // file cut short has none.
+    bool LineEnded() const { return lineEnded_; }
     // After the Ctrl-Z that ended the data: whether anything but blanks
     // (bytes up to 0x20) follows it in the file.
     bool TextAfterEndMark() const { return textAfterEndMark_; }
+    const QString& FileName() const { return fileName_; }
     // Bytes of a file opened for reading only; -1 otherwise.
     long SizeAtOpen() const { return sizeAtOpen_; }
     void WriteLn(const QString& text, bool appendTerminator = true);
@@ -61,7 +70,9 @@ private:
     // Writes the bytes with every LF turned into CR LF, as a text-mode stream does.
     void PutTranslated(QByteArrayView bytes);
     QByteArrayView ReadChunk();
-    void LookPastEndMark(const char* restOfChunk, const char* end);
+    bool Refill();
+    void DropReadAhead();
+    void LookPastEndMark(const char* restOfBlock, const char* end);
     void CheckRead() const;
 
     std::FILE* stream_ = nullptr;
@@ -70,9 +81,15 @@ private:
     int deviceErrno_ = 0;
     QString fileName_;
     QString mode_;
-    // getdelim's buffer, kept from line to line.
-    char* lineBuffer_ = nullptr;
-    std::size_t lineCapacity_ = 0;
+    // Blocks read ahead of the lines: a line is cut out of them, never read
+    // whole in one go, so that its length can be bounded.
+    std::unique_ptr<char[]> block_;
+    std::size_t blockBegin_ = 0;
+    std::size_t blockEnd_ = 0;
+    // A read found nothing more: the end of the data, or a failed read.
+    bool readHitEnd_ = false;
+    bool lineEnded_ = false;
+    qsizetype maxLineLength_ = -1;
     bool endMarkSeen_ = false;
     bool textAfterEndMark_ = false;
     // Of a file opened for reading only; -1 otherwise.

@@ -488,6 +488,8 @@ void TfrmProposta::edtArquivoExit()
 
 void TfrmProposta::edtArquivoPropertiesChange()
 {
+    // The load's own questions take the focus from the box.
+    const QScopedValueRollback trocando(trocandoArquivo_, true);
     const QString arquivo = edtArquivo->text();
     // The file loaded here is still held when it is loaded again.
     std::unique_ptr<TTravaArquivo> trava =

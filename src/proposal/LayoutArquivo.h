@@ -56,6 +56,15 @@ inline constexpr std::array<Coluna, 56> kColunasFornecedor = {{
     {"DTVALIDADECNH"}, {"TPMODELOCNH"},
 }};
 
+// The longest line of a bid file is an item line, and its two descriptions
+// make nearly all of it: no item is described in more than a million
+// characters (some 400 printed pages), and each character takes at most four
+// bytes in the file ("|" is written "#124"). The other 17 values fit in
+// 4 KiB: their fields keep at most 100 characters, 400 bytes escaped, and a
+// number is a few dozen digits. A longer line is no bid file's.
+inline constexpr long kMaiorDescricao = 1L << 20;
+inline constexpr long kMaiorLinha = 2 * 4 * kMaiorDescricao + 4096;
+
 // Columns always present; the personal documents after them may be missing.
 inline constexpr int kColunasFornecedorObrigatorias = 43;
 

@@ -100,7 +100,9 @@ TCopiaFornecedor::TCopiaFornecedor(const QString& origem) : lido_(std::make_uniq
 {
     try {
         TvoTextFile arquivo(origem, QStringLiteral("r"));
-        TLeitorProposta(lido_->cadastro).Ler(arquivo);
+        // Partners past the cut would be lost without a word.
+        if (const QString incompleto = TLeitorProposta(lido_->cadastro).Ler(arquivo); !incompleto.isEmpty())
+            throw Exception(incompleto);
         arquivo.Close();
     } catch (const std::exception& e) {
         const auto* erro = dynamic_cast<const Exception*>(&e);

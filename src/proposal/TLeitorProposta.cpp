@@ -77,16 +77,19 @@ TLeitorProposta::TLeitorProposta(TProposta& proposta) : proposta_(&proposta), fo
 
 TLeitorProposta::TLeitorProposta(TCadastroFornecedor& fornecedor) : fornecedor_(fornecedor) {}
 
-void TLeitorProposta::Ler(TvoTextFile& arquivo)
+QString TLeitorProposta::Ler(TvoTextFile& arquivo)
 {
     std::optional<std::array<TFieldType, ProdutoLido::kValores>> tipos;
     if (proposta_) {
         // Item lines are seldom shorter than this: room for about as many
-        // items as the file can hold, whatever else it holds.
+        // items as the file can hold, whatever else it holds, up to far
+        // more items than any procurement has, so that a huge file that is
+        // no bid file takes no more room than a real one.
         constexpr long kMenorLinhaDeItem = 64;
+        constexpr long kMaisItensReservados = 1L << 20;
         if (arquivo.SizeAtOpen() > 0)
             proposta_->mdProdutos.ReserveRows(
-                static_cast<int>(std::min<long>(arquivo.SizeAtOpen() / kMenorLinhaDeItem, std::numeric_limits<int>::max())));
+                static_cast<int>(std::min(arquivo.SizeAtOpen() / kMenorLinhaDeItem, kMaisItensReservados)));
         tipos.emplace();
         for (size_t i = 0; i < tipos->size(); ++i)
             (*tipos)[i] = produto_[i]->DataType();
@@ -115,6 +118,7 @@ void TLeitorProposta::Ler(TvoTextFile& arquivo)
             }
         }
     }
+    return linhas.Incompleto();
 }
 
 void TLeitorProposta::LerHeader(const QString& linha)

@@ -21,7 +21,9 @@ public:
     // Only the supplier and partner sections, into this supplier side: the
     // other sections are passed over, item lines without being converted.
     explicit TLeitorProposta(TCadastroFornecedor& fornecedor);
-    void Ler(TvoTextFile& arquivo);
+    // For a file cut short, the message that says so (the sections read are
+    // in the tables all the same); empty for a whole file.
+    [[nodiscard]] QString Ler(TvoTextFile& arquivo);
 
 private:
     void LerHeader(const QString& linha);

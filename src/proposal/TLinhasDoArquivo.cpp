@@ -11,18 +11,33 @@
 namespace {
 
 constexpr std::size_t kEventosPorLote = 512;
+// A batch of long lines goes as soon as it holds this much: with the
+// batches that may wait, it bounds what the reader holds ahead of the
+// tables, whatever the lines.
+constexpr qsizetype kBytesPorLote = 1 << 20;
 // Below this a file is read on the caller's thread (some 800 items).
 constexpr long kBytesParaLerEmSegundoPlano = 256 * 1024;
 // Batches waiting for the tables: bounds the memory the reader runs ahead.
 constexpr std::size_t kLotesAdiantados = 16;
 
+constexpr std::array<const char*, 5> kNomesDasSecoes = {
+    "#HEADER", "#BODY", "#FOOTER", "#REQUIRED", "#QUADROSOCIETARIO",
+};
+
 std::optional<SecaoArquivo> SecaoDe(QByteArrayView linha)
 {
-    static constexpr std::array<const char*, 5> nomes = {
-        "#HEADER", "#BODY", "#FOOTER", "#REQUIRED", "#QUADROSOCIETARIO",
-    };
-    for (size_t i = 0; i < nomes.size(); ++i) {
-        if (linha == nomes[i])
+    for (size_t i = 0; i < kNomesDasSecoes.size(); ++i) {
+        if (linha == kNomesDasSecoes[i])
+            return static_cast<SecaoArquivo>(i);
+    }
+    return std::nullopt;
+}
+
+// The section whose opening line a cut left this much of.
+std::optional<SecaoArquivo> SecaoComecadaPor(QByteArrayView linha)
+{
+    for (size_t i = 0; i < kNomesDasSecoes.size(); ++i) {
+        if (QByteArrayView(kNomesDasSecoes[i]).startsWith(linha))
             return static_cast<SecaoArquivo>(i);
     }
     return std::nullopt;
@@ -134,6 +149,7 @@ TLinhasDoArquivo::TLinhasDoArquivo(TvoTextFile& arquivo,
       emSegundoPlano_(arquivo.SizeAtOpen() < 0 || arquivo.SizeAtOpen() > kBytesParaLerEmSegundoPlano),
       tipos_(tipos)
 {
+    arquivo_.SetMaxLineLength(LayoutArquivo::kMaiorLinha);
     if (emSegundoPlano_)
         leitor_ = std::thread([this] { Ler(); });
 }
@@ -174,29 +190,48 @@ void TLinhasDoArquivo::Ler()
 {
     std::vector<EventoArquivo> lote;
     lote.reserve(kEventosPorLote);
-    const auto acrescentar = [&](EventoArquivo evento) {
+    qsizetype bytes = 0;
+    const auto acrescentar = [&](EventoArquivo evento, qsizetype tamanho = 0) {
         lote.push_back(std::move(evento));
-        if (lote.size() >= kEventosPorLote)
+        bytes += tamanho;
+        if (lote.size() >= kEventosPorLote || bytes >= kBytesPorLote) {
             Entregar(lote);
+            bytes = 0;
+        }
     };
     const auto cancelado = [this] {
         std::lock_guard lock(mutex_);
         return cancelado_;
     };
+    // The writer ends every section with "#END" and every line with a line
+    // break: a file without them at its end was cut short.
+    std::optional<SecaoArquivo> incompleta;
+    std::optional<SecaoArquivo> ultima;
     try {
         while (!arquivo_.Eof() && !cancelado()) {
-            const std::optional<SecaoArquivo> secao = SecaoDe(arquivo_.ReadRawLn());
-            if (!secao)
+            const QByteArray nome = arquivo_.ReadRawLn();
+            const std::optional<SecaoArquivo> secao = SecaoDe(nome);
+            if (!secao) {
+                // Cut in a section's name, or in what follows the last section.
+                if (!arquivo_.LineEnded() && !nome.isEmpty())
+                    incompleta = SecaoComecadaPor(nome) ? SecaoComecadaPor(nome) : ultima;
                 continue;
+            }
+            ultima = secao;
+            incompleta = secao;
             acrescentar({EventoArquivo::Tipo::Abre, *secao, {}, {}});
             while (!arquivo_.Eof() && !cancelado()) {
                 QByteArray linha = arquivo_.ReadRawLn();
-                if (linha == "#END")
+                if (linha == "#END") {
+                    if (arquivo_.LineEnded())
+                        incompleta.reset();
                     break;
+                }
+                const qsizetype tamanho = linha.size();
                 if (*secao != SecaoArquivo::Body)
-                    acrescentar({EventoArquivo::Tipo::Linha, *secao, Cp1252::Decode(linha), {}});
+                    acrescentar({EventoArquivo::Tipo::Linha, *secao, Cp1252::Decode(linha), {}}, tamanho);
                 else if (tipos_)
-                    acrescentar({EventoArquivo::Tipo::Linha, *secao, {}, LerProduto(std::move(linha))});
+                    acrescentar({EventoArquivo::Tipo::Linha, *secao, {}, LerProduto(std::move(linha))}, tamanho);
             }
             acrescentar({EventoArquivo::Tipo::Fecha, *secao, {}, {}});
         }
@@ -210,6 +245,9 @@ void TLinhasDoArquivo::Ler()
     std::unique_lock lock(mutex_);
     if (!lote.empty())
         prontos_.push_back(std::move(lote));
+    if (incompleta)
+        incompleto_ = QStringLiteral("O arquivo %1 parece incompleto: a seção %2 não termina com #END.")
+                          .arg(arquivo_.FileName(), QLatin1String(kNomesDasSecoes[static_cast<size_t>(*incompleta)]));
     terminou_ = true;
     lock.unlock();
     mudou_.notify_all();

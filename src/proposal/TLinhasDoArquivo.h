@@ -90,6 +90,9 @@ public:
     // The next batch, in file order; false after the last. Rethrows what
     // the reading raised.
     bool Proximos(std::vector<EventoArquivo>& lote);
+    // Once Proximos returned false: for a file cut short, the message that
+    // says so; empty for a whole file.
+    const QString& Incompleto() const { return incompleto_; }
 
 private:
     ProdutoLido LerProduto(QByteArray linha) const;
@@ -107,6 +110,7 @@ private:
     std::vector<std::vector<EventoArquivo>> devolvidos_;
     bool terminou_ = false;
     bool cancelado_ = false;
+    QString incompleto_;
     std::exception_ptr erro_;
     std::thread leitor_;
 };

@@ -5,6 +5,7 @@
 #include "DocumentosInvalidos.h"
 #include "Errors.h"
 #include "FieldHelpers.h"
+#include "MesmoArquivo.h"
 #include "Messages.h"
 #include "RoundTo.h"
 #include "TEscritorProposta.h"
@@ -460,6 +461,7 @@ void TProposta::Esvaziar()
 
 bool TProposta::LerArquivoProposta(const QString& fileName)
 {
+    QString incompleto;
     try {
         TvoTextFile arquivo(fileName, QStringLiteral("r"));
         Esvaziar();
@@ -476,7 +478,7 @@ bool TProposta::LerArquivoProposta(const QString& fileName)
             const ControlsDisabledScope header(mdHeader);
             const ControlsDisabledScope lotes(mdLotes);
             const ControlsDisabledScope produtos(mdProdutos);
-            TLeitorProposta(*this).Ler(arquivo);
+            incompleto = TLeitorProposta(*this).Ler(arquivo);
         }
 
         CalcularPrecosMaximosLotes();
@@ -487,23 +489,36 @@ bool TProposta::LerArquivoProposta(const QString& fileName)
         carregando = false;
         arquivo.Close();
     } catch (...) {
-        // Nothing of a file read halfway may be saved over another one.
-        carregando = false;
-        calcularTotaisLotes = true;
-        exigeQuadroSocietario = false;
-        previewSalvarComo = false;
-        Esvaziar();
-        carregada_ = false;
-        arquivo_.clear();
-        SetAlterada(false);
+        DescartarCarga();
         MsgAviso(QStringLiteral("Impossivel abrir arquivo selecionado"));
         return false;
     }
+    // What was cut off is lost to the proposal, and to the file once saved
+    // over: only the user may decide to go on.
+    if (!incompleto.isEmpty() && !MsgConfirmacao(incompleto + QStringLiteral("\nDeseja abrir o arquivo assim mesmo?"))) {
+        DescartarCarga();
+        return false;
+    }
+    incompleto_ = incompleto;
     carregada_ = true;
     arquivo_ = fileName;
     sobrasRemovidas_ = TvoGravacaoSegura::RemoverSobras(fileName);
     SetAlterada(false);
     return true;
+}
+
+void TProposta::DescartarCarga()
+{
+    // Nothing of a file read halfway may be saved over another one.
+    carregando = false;
+    calcularTotaisLotes = true;
+    exigeQuadroSocietario = false;
+    previewSalvarComo = false;
+    Esvaziar();
+    carregada_ = false;
+    arquivo_.clear();
+    incompleto_.clear();
+    SetAlterada(false);
 }
 
 void TProposta::PostarPendentes()
@@ -602,6 +617,9 @@ bool TProposta::Gravar(const QString& fileName)
 {
     if (!MostrandoRecusa([this] { return ConferirAntesDeGravar(); }))
         return false;
+    const bool sobreIncompleto = !incompleto_.isEmpty() && MesmoArquivo(fileName, arquivo_);
+    if (sobreIncompleto && !MsgConfirmacao(incompleto_ + QStringLiteral("\nDeseja gravar a proposta sobre ele assim mesmo?")))
+        return false;
 
     TvoGravacaoSegura gravacao(fileName);
     try {
@@ -616,6 +634,8 @@ bool TProposta::Gravar(const QString& fileName)
                           TvoGravacaoSegura::DescreverSituacao(gravacao.Situacao())));
         return false;
     }
+    if (sobreIncompleto)
+        incompleto_.clear();
     MsgAviso(QStringLiteral("Proposta gravada em ") + fileName + QStringLiteral(" !!!"));
     SetAlterada(false);
     return true;

@@ -110,11 +110,13 @@ public:
     int SobrasRemovidas() const { return sobrasRemovidas_; }
 
     // Loads the bid file; on failure shows "Impossivel abrir arquivo
-    // selecionado", leaves every table empty and returns false.
+    // selecionado", leaves every table empty and returns false. A file that
+    // looks cut short is loaded only when the user says so.
     bool LerArquivoProposta(const QString& fileName);
     // The save command: checks, warns about lots without prices, and
     // replaces the file with the whole proposal. False when a check stopped
-    // it or the file could not be written (the user was told).
+    // it, the user would not write over a file loaded cut short, or the file
+    // could not be written (the user was told).
     bool Gravar(const QString& fileName);
     // Every check of the save, without writing, and the check digits of
     // every CPF and CNPJ the proposal holds.
@@ -175,6 +177,7 @@ private:
     void CriarLotes();
     void CriarProdutos();
     void Esvaziar();
+    void DescartarCarga();
     void CalcularPrecosMaximosLotes();
     bool ConferirAntesDeGravar();
     // Lists the numbers whose check digits fail; false when there are any.
@@ -184,6 +187,9 @@ private:
     bool alterada_ = false;
     bool carregada_ = false;
     QString arquivo_;
+    // The loaded file looked cut short: why, to ask again before a save
+    // writes over it.
+    QString incompleto_;
     int sobrasRemovidas_ = 0;
     int semFiltro_ = 0;
     int conferidos_ = 0;

@@ -354,6 +354,33 @@ TEST(ProposalCli, TextAfterACtrlZExitsWithTwoAndLeavesTheFile)
     EXPECT_EQ(BidFiles::Read(path), bytes);
 }
 
+// The example cut inside its supplier's line: every command refuses it,
+// the copy of its supplier too, and nothing is written.
+TEST(ProposalCli, ACutFileIsReportedAndRefusedWithTwo)
+{
+    BidFiles files;
+    const QByteArray cortado = BidFiles::Read(kExemplo).left(700);
+    const QString path = files.WriteBytes(QStringLiteral("cortado.ovl"), cortado);
+    const QString destino = files.Write(QStringLiteral("destino.ovl"), LinhasCompletas());
+    const QByteArray antes = BidFiles::Read(destino);
+    const QString aviso =
+        QStringLiteral("O arquivo %1 parece incompleto: a seção #FOOTER não termina com #END.").arg(path);
+    for (const QStringList& argumentos :
+         {QStringList{QStringLiteral("info"), path}, QStringList{QStringLiteral("gravar"), path},
+          QStringList{QStringLiteral("fornecedor"), QStringLiteral("copiar"), destino, path}}) {
+        const CliRun run = Cli(argumentos);
+        EXPECT_EQ(run.exitCode, 2) << argumentos.join(u' ').toStdString();
+        EXPECT_EQ(run.err, QStringLiteral("Confirmação: ") + aviso + QStringLiteral("\nDeseja abrir o arquivo assim mesmo?\n"))
+            << argumentos.join(u' ').toStdString();
+    }
+    const CliRun copia =
+        Cli({QStringLiteral("fornecedor"), QStringLiteral("copiar"), path, destino, QStringLiteral("--gravar")});
+    EXPECT_EQ(copia.exitCode, 2);
+    EXPECT_EQ(copia.err, QStringLiteral("Não foi possível ler o arquivo %1.\n%2\n").arg(path, aviso));
+    EXPECT_EQ(BidFiles::Read(path), cortado);
+    EXPECT_EQ(BidFiles::Read(destino), antes);
+}
+
 } // namespace
 
 namespace {

@@ -427,3 +427,46 @@ TEST_F(TvoTextFileTest, TellsWhetherTextFollowsTheEndMark)
         EXPECT_FALSE(file.TextAfterEndMark());
     }
 }
+
+TEST_F(TvoTextFileTest, ALineLongerThanTheBoundIsRefusedAndShorterOnesReadWhole)
+{
+    // Around the bound, below and beyond the block read ahead; CRs are not
+    // part of a line and do not count.
+    struct Case {
+        qsizetype bound;
+        QByteArray line;
+        bool read;
+    };
+    const std::vector<Case> cases = {
+        {10, QByteArray(10, 'x'), true},
+        {10, QByteArray(11, 'x'), false},
+        {10, QByteArray(10, 'x').replace('x', "\rx"), true},
+        {200000, QByteArray(200000, 'x'), true},
+        {200000, QByteArray(200001, 'x'), false},
+    };
+    for (const Case& c : cases) {
+        const QString path = WriteBytes("antes\r\n" + c.line + "\r\ndepois\r\n");
+        TvoTextFile file(path, QStringLiteral("r"));
+        file.SetMaxLineLength(c.bound);
+        EXPECT_EQ(file.ReadLn(), QStringLiteral("antes"));
+        if (c.read) {
+            EXPECT_EQ(file.ReadRawLn(), QByteArray(c.line).replace("\r", "")) << c.line.size();
+            EXPECT_EQ(file.ReadLn(), QStringLiteral("depois"));
+        } else {
+            EXPECT_EQ(MessageOf([&] { file.ReadLn(); }),
+                      QStringLiteral("O arquivo %1 tem uma linha com mais de %2 caracteres.")
+                          .arg(path, c.bound == 10 ? QStringLiteral("10") : QStringLiteral("200.000")))
+                << c.line.size();
+        }
+    }
+}
+
+TEST_F(TvoTextFileTest, TellsWhetherTheLastLineReadEndedWithALineFeed)
+{
+    TvoTextFile file(WriteBytes("A\r\nB\r\nC"), QStringLiteral("r"));
+    for (const bool ended : {true, true, false}) {
+        file.ReadLn();
+        EXPECT_EQ(file.LineEnded(), ended);
+    }
+    EXPECT_TRUE(file.Eof());
+}

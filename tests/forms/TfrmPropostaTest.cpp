@@ -2,6 +2,7 @@
 #include "proposal/PropostaTestSupport.h"
 #include "support/ScriptedInteraction.h"
 
+#include "Cp1252.h"
 #include "Errors.h"
 #include "TDataSetModel.h"
 #include "TGrade.h"
@@ -266,6 +267,68 @@ TEST_F(TfrmPropostaTest, AFailedLoadShowsItsMessageAndLeavesPanelAndLegend)
     EXPECT_EQ(EstadoAtual(), (Estado{113, true, false, false}));
     EXPECT_EQ(frm().grdLoteModel().rowCount(), 0);
     EXPECT_EQ(frm().edtEntidade->text(), QString());
+}
+
+// The priced example cut before its last line break.
+QByteArray Cortado()
+{
+    return Cp1252::Encode(LinhasPrecificadas().join(QStringLiteral("\r\n")));
+}
+
+QString AvisoCortado(const QString& arquivo)
+{
+    return QStringLiteral("O arquivo %1 parece incompleto: a seção #QUADROSOCIETARIO não termina com #END.").arg(arquivo);
+}
+
+TEST_F(TfrmPropostaTest, ACutFileOpensOnlyWhenTheUserSaysSoAndSavingOverItIsAskedAgain)
+{
+    const QString path = files.WriteBytes(QStringLiteral("cortado.ovl"), Cortado());
+    const QString abrir = AvisoCortado(path) + QStringLiteral("\nDeseja abrir o arquivo assim mesmo?");
+    const QString gravar = AvisoCortado(path) + QStringLiteral("\nDeseja gravar a proposta sobre ele assim mesmo?");
+    script.Expect(MessageKind::Confirmacao, abrir, mrNo);
+    frm().AbrirArquivo(path);
+    EXPECT_EQ(EstadoAtual(), kSemArquivo);
+    EXPECT_EQ(frm().grdLoteModel().rowCount(), 0);
+
+    script.Expect(MessageKind::Confirmacao, abrir, mrYes);
+    frm().AbrirArquivo(path);
+    EXPECT_EQ(EstadoAtual(), kCarregado);
+    EXPECT_EQ(frm().grdLoteModel().rowCount(), 2);
+
+    AbrirProdutos();
+    ASSERT_TRUE(Digitar(0, kColunaMarca, QStringLiteral("Marca Nova")));
+    script.Expect(MessageKind::Confirmacao, gravar, mrNo);
+    frm().btnGravar->click();
+    EXPECT_EQ(EstadoAtual(), kAlterado);
+    EXPECT_EQ(BidFiles::Read(path), Cortado());
+
+    script.Expect(MessageKind::Confirmacao, gravar, mrYes)
+        .Expect(MessageKind::Informacao, QStringLiteral("Proposta gravada em ") + path + QStringLiteral(" !!!"));
+    frm().btnGravar->click();
+    EXPECT_EQ(EstadoAtual(), kCarregado);
+    EXPECT_TRUE(BidFiles::Read(path).endsWith("#END\r\n")) << "written whole";
+}
+
+// Enter answers the default, No; Alt+S opens it.
+TEST_F(TfrmPropostaTest, ACutFileIsAskedAboutInARealBox)
+{
+    MostrarAtiva();
+    const QString path = files.WriteBytes(QStringLiteral("cortado.ovl"), Cortado());
+    const QString pergunta = AvisoCortado(path) + QStringLiteral("\nDeseja abrir o arquivo assim mesmo?");
+    for (const bool abrir : {false, true}) {
+        CaixaReal caixa([&](QMessageBox& box) {
+            EXPECT_EQ(box.text(), pergunta);
+            // Active as the window manager makes it, for the accelerator.
+            QApplication::setActiveWindow(&box);
+            if (abrir)
+                QTest::keyClick(&box, Qt::Key_S, Qt::AltModifier);
+            else
+                QTest::keyClick(&box, Qt::Key_Return);
+        });
+        frm().AbrirArquivo(path);
+        EXPECT_TRUE(caixa.Esperar());
+        EXPECT_EQ(EstadoAtual(), abrir ? kCarregado : kSemArquivo);
+    }
 }
 
 TEST_F(TfrmPropostaTest, OpeningTellsInTheStatusBarOfLeftoversOfKilledSavesRemoved)

@@ -231,6 +231,18 @@ INSTANTIATE_TEST_SUITE_P(
                        return QStringLiteral("O CNPJ do fornecedor no arquivo %1 (\"00000000000000\") foi recusado: "
                                              "CNPJ inválido.\nNada foi copiado.")
                            .arg(origem);
+                   }},
+        // Partners past the cut would be lost without a word.
+        RecusaCase{"Incompleto",
+                   [](BidFiles& files) {
+                       const QStringList linhas = LinhasOutraProposta();
+                       return files.Write(QStringLiteral("cortado.ovl"), linhas.first(linhas.size() - 1));
+                   },
+                   [](const QString& origem) {
+                       return NaoLido(origem)
+                              + QStringLiteral("O arquivo %1 parece incompleto: a seção #QUADROSOCIETARIO não termina "
+                                               "com #END.")
+                                    .arg(origem);
                    }}),
     [](const testing::TestParamInfo<RecusaCase>& caso) { return std::string(caso.param.name); });
 

@@ -327,8 +327,6 @@ TEST_F(TPropostaTest, ReaderEdgeCases)
     const QString linha43 = fornecedor43.join(QLatin1Char('|')) + QLatin1Char('|');
     const std::vector<Case> cases = {
         {"header only", {QStringLiteral("#HEADER"), QStringLiteral("000001|E|000001|2019|1|1|1|1|0|0|0|"), QStringLiteral("#END")}, true, 1, 0, 0, 0, 0},
-        {"section without #END takes the empty remainder as a record",
-         {QStringLiteral("#HEADER"), QStringLiteral("000001|E|000001|2019|1|1|1|1|0|0|0|")}, true, 2, 0, 0, 0, 0},
         {"blank line in the body fails", {QStringLiteral("#BODY"), item, QString(), QStringLiteral("#END")}, false, 0, 0, 0, 0, 0},
         {"lower-case or padded section names open nothing",
          {QStringLiteral("#header"), QStringLiteral("x|"), QStringLiteral("#BODY "), QStringLiteral("y|"), QStringLiteral("#END")}, true, 0, 0, 0, 0, 0},
