@@ -154,10 +154,13 @@ QByteArrayView TvoTextFile::ReadChunk()
 bool TvoTextFile::Refill()
 {
     if (!block_) {
-        block_ = std::make_unique<char[]>(kBlockSize);
+        // A small file takes a block of its size.
+        blockSize_ = sizeAtOpen_ >= 0 ? std::clamp<std::size_t>(static_cast<std::size_t>(sizeAtOpen_), 1, kBlockSize)
+                                      : kBlockSize;
+        block_ = std::make_unique_for_overwrite<char[]>(blockSize_);
     }
     blockBegin_ = 0;
-    blockEnd_ = std::fread(block_.get(), 1, kBlockSize, stream_);
+    blockEnd_ = std::fread(block_.get(), 1, blockSize_, stream_);
     readHitEnd_ = blockEnd_ == 0;
     return !readHitEnd_;
 }

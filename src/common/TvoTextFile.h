@@ -84,6 +84,7 @@ private:
     // Blocks read ahead of the lines: a line is cut out of them, never read
     // whole in one go, so that its length can be bounded.
     std::unique_ptr<char[]> block_;
+    std::size_t blockSize_ = 0;
     std::size_t blockBegin_ = 0;
     std::size_t blockEnd_ = 0;
     // A read found nothing more: the end of the data, or a failed read.

@@ -20,15 +20,16 @@ namespace {
 // that follow them.
 class TLinhaCadastro {
 public:
-    TLinhaCadastro(TDataSet& tabela, std::vector<QString> valores, const LayoutArquivo::Coluna* colunas)
-        : tabela_(tabela), valores_(std::move(valores)), colunas_(colunas)
+    // campos: the table's field of each column, in file order.
+    TLinhaCadastro(TDataSet& tabela, std::vector<QString> valores, const std::vector<TField*>& campos)
+        : tabela_(tabela), valores_(std::move(valores)), campos_(campos)
     {
     }
 
     void Atribuir(int primeira, int ultima)
     {
         for (int coluna = primeira; coluna <= ultima; ++coluna)
-            Campo(colunas_[coluna - 1].campo).SetAsString(valores_[static_cast<size_t>(coluna - 1)]);
+            campos_[static_cast<size_t>(coluna - 1)]->SetAsString(valores_[static_cast<size_t>(coluna - 1)]);
     }
     void AtribuirCidadeUF(const char* campo, int colunaCidade)
     {
@@ -40,8 +41,22 @@ public:
 private:
     TDataSet& tabela_;
     std::vector<QString> valores_;
-    const LayoutArquivo::Coluna* colunas_;
+    const std::vector<TField*>& campos_;
 };
+
+// The fields of a section's columns, looked up at its first line only: a
+// line assigns every column, and looking each up by name cost more than
+// assigning it.
+template <size_t N>
+const std::vector<TField*>& CamposDasColunas(std::vector<TField*>& campos, TDataSet& tabela,
+                                             const std::array<LayoutArquivo::Coluna, N>& colunas)
+{
+    if (campos.empty()) {
+        for (const LayoutArquivo::Coluna& coluna : colunas)
+            campos.push_back(&tabela.FieldByName(QString::fromLatin1(coluna.campo)));
+    }
+    return campos;
+}
 
 // A text keeps what fits in its field, one byte a character.
 QByteArrayView CortadoAoTamanho(const TField& campo, QByteArrayView texto)
@@ -183,7 +198,8 @@ void TLeitorProposta::LerFornecedor(const QString& linha)
 
     fornecedor_.validacaoAtiva = false;
     fornecedor_.mdFornecedor.Append();
-    TLinhaCadastro linhaFornecedor(fornecedor_.mdFornecedor, std::move(valores), kColunasFornecedor.data());
+    TLinhaCadastro linhaFornecedor(fornecedor_.mdFornecedor, std::move(valores),
+                                   CamposDasColunas(camposFornecedor_, fornecedor_.mdFornecedor, kColunasFornecedor));
     linhaFornecedor.Atribuir(1, 6);
     linhaFornecedor.Atribuir(9, 17);
     linhaFornecedor.AtribuirCidadeUF("CIDADEUF", 7);
@@ -216,7 +232,8 @@ void TLeitorProposta::LerSocio(const QString& linha)
     TCampos campos(linha);
     TDataSet& socios = fornecedor_.mdQuadroSocietario;
     socios.Append();
-    TLinhaCadastro linhaSocio(socios, Cortar(campos, int(kColunasSocio.size())), kColunasSocio.data());
+    TLinhaCadastro linhaSocio(socios, Cortar(campos, int(kColunasSocio.size())),
+                              CamposDasColunas(camposSocio_, socios, kColunasSocio));
     linhaSocio.Atribuir(1, 6);
     linhaSocio.Atribuir(9, 22);
     linhaSocio.AtribuirCidadeUF("CIDADEUF", 7);

@@ -36,4 +36,6 @@ private:
     TCadastroFornecedor& fornecedor_;
     std::unordered_set<int> lotes_;
     std::vector<TField*> produto_;
+    std::vector<TField*> camposFornecedor_;
+    std::vector<TField*> camposSocio_;
 };

@@ -165,6 +165,15 @@ TLinhasDoArquivo::~TLinhasDoArquivo()
         leitor_.join();
 }
 
+void TLinhasDoArquivo::Reservar(std::vector<EventoArquivo>& lote) const
+{
+    // A full batch takes some 400 KB, made once and reused by the reader
+    // on its thread; a small file read at once holds a few lines, and
+    // reserving as much for it cost more than reading it.
+    if (emSegundoPlano_)
+        lote.reserve(kEventosPorLote);
+}
+
 void TLinhasDoArquivo::Entregar(std::vector<EventoArquivo>& lote)
 {
     std::unique_lock lock(mutex_);
@@ -183,13 +192,13 @@ void TLinhasDoArquivo::Entregar(std::vector<EventoArquivo>& lote)
     // allocated its lines, and filled again.
     lote = std::move(devolvido);
     lote.clear();
-    lote.reserve(kEventosPorLote);
+    Reservar(lote);
 }
 
 void TLinhasDoArquivo::Ler()
 {
     std::vector<EventoArquivo> lote;
-    lote.reserve(kEventosPorLote);
+    Reservar(lote);
     qsizetype bytes = 0;
     const auto acrescentar = [&](EventoArquivo evento, qsizetype tamanho = 0) {
         lote.push_back(std::move(evento));

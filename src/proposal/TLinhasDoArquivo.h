@@ -98,6 +98,7 @@ private:
     ProdutoLido LerProduto(QByteArray linha) const;
 
     void Ler();
+    void Reservar(std::vector<EventoArquivo>& lote) const;
     void Entregar(std::vector<EventoArquivo>& lote);
 
     TvoTextFile& arquivo_;
