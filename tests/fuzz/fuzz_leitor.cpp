@@ -51,6 +51,9 @@ struct Ambiente {
         entrada = pasta.filePath(QStringLiteral("entrada.ovl"));
         escrita = pasta.filePath(QStringLiteral("escrita.ovl"));
         gravada = pasta.filePath(QStringLiteral("gravada.ovl"));
+        vazia = pasta.filePath(QStringLiteral("vazia.ovl"));
+        if (!QFile(vazia).open(QIODevice::WriteOnly))
+            Falhar("the empty file could not be written");
     }
     QCoreApplication* app;
     RespondeSim respostas;
@@ -58,6 +61,10 @@ struct Ambiente {
     QString entrada;
     QString escrita;
     QString gravada;
+    // Loaded after each input: the document is left as empty as it was
+    // found, so that an input that frees as much as it allocates is not run
+    // again to look for a leak.
+    QString vazia;
     TProposta proposta;
 };
 
@@ -71,8 +78,17 @@ Ambiente& ObterAmbiente()
     return *ambiente;
 }
 
+// A file emptied and written again is flushed to the disk when it is
+// closed (ext4 guards replaced contents so); a new file is not, and the
+// fuzzer writes three files an input.
+void Substituir(const QString& fileName)
+{
+    QFile::remove(fileName);
+}
+
 void GravarBytes(const QString& fileName, const std::uint8_t* data, std::size_t size)
 {
+    Substituir(fileName);
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) != static_cast<qint64>(size))
@@ -91,6 +107,7 @@ QByteArray Conteudo(const QString& fileName)
 // not a number is refused before anything is written).
 bool Escrever(TProposta& proposta, const QString& fileName)
 {
+    Substituir(fileName);
     try {
         TvoTextFile saida(fileName, QStringLiteral("w"));
         TEscritorProposta(proposta).Escrever(saida);
@@ -118,7 +135,7 @@ void ConferirEscrita(Ambiente& ambiente)
 void ConferirGravacao(Ambiente& ambiente)
 {
     TProposta& proposta = ambiente.proposta;
-    QFile::remove(ambiente.gravada);
+    Substituir(ambiente.gravada);
     if (!proposta.Gravar(ambiente.gravada))
         return;
     if (proposta.Alterada())
@@ -129,13 +146,23 @@ void ConferirGravacao(Ambiente& ambiente)
 
 } // namespace
 
+// Freed memory waits this long before it is used again: far more than one
+// input allocates, so a use after free is still caught, while the default
+// (256 MB) kept every input on fresh pages, faulted in and cleared.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=16";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Ambiente& ambiente = ObterAmbiente();
     GravarBytes(ambiente.entrada, data, size);
-    if (!ambiente.proposta.LerArquivoProposta(ambiente.entrada))
-        return 0;
-    ConferirEscrita(ambiente);
-    ConferirGravacao(ambiente);
+    if (ambiente.proposta.LerArquivoProposta(ambiente.entrada)) {
+        ConferirEscrita(ambiente);
+        ConferirGravacao(ambiente);
+    }
+    if (!ambiente.proposta.LerArquivoProposta(ambiente.vazia))
+        Falhar("an empty file did not load");
     return 0;
 }
