@@ -77,6 +77,20 @@ private:
     bool vista_ = false;
 };
 
+// Answers a real box by a key, Alt+S for "Sim", with the box active as the
+// window manager makes it (accelerators need that), and waits for it to close.
+inline void ResponderPeloTeclado(QMessageBox& box, Qt::Key tecla, Qt::KeyboardModifiers modificadores = Qt::AltModifier)
+{
+    QApplication::setActiveWindow(&box);
+    QTest::keyClick(&box, tecla, modificadores);
+    for (int i = 0; i < 100 && box.isVisible(); ++i)
+        QTest::qWait(20);
+    if (box.isVisible()) {
+        ADD_FAILURE() << "a tecla não fechou a caixa";
+        box.reject();
+    }
+}
+
 // Real message boxes for its lifetime, as the program shows them; the first
 // one that opens is answered from inside its own event loop.
 class CaixaReal {

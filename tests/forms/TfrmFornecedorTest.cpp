@@ -475,15 +475,7 @@ TEST_F(TfrmFornecedorTest, CopyByTheKeyboardWithARealConfirmation)
     {
         CaixaReal caixa([](QMessageBox& box) {
             EXPECT_EQ(box.text(), PerguntaCopia(QStringLiteral("outra.ovl"), kResumoOutra));
-            // Active as the window manager makes it, for the accelerator.
-            QApplication::setActiveWindow(&box);
-            QTest::keyClick(&box, Qt::Key_S, Qt::AltModifier);
-            for (int i = 0; i < 100 && box.isVisible(); ++i)
-                QTest::qWait(20);
-            if (box.isVisible()) {
-                ADD_FAILURE() << "Alt+S não fechou a caixa";
-                box.reject();
-            }
+            ResponderPeloTeclado(box, Qt::Key_S);
         });
         QTest::keyClick(&frm(), Qt::Key_C, Qt::AltModifier);
         EXPECT_TRUE(caixa.Esperar());
@@ -520,13 +512,10 @@ TEST_F(TfrmFornecedorTest, CopyLeavesOutWhatTypingWouldRefuseAndSaysSo)
     {
         CaixasReais caixas([&vistas](QMessageBox& box) {
             vistas << box.text();
-            QApplication::setActiveWindow(&box);
             if (vistas.size() == 1)
-                QTest::keyClick(&box, Qt::Key_S, Qt::AltModifier);
+                ResponderPeloTeclado(box, Qt::Key_S);
             else
-                QTest::keyClick(&box, Qt::Key_Return);
-            for (int i = 0; i < 100 && box.isVisible(); ++i)
-                QTest::qWait(20);
+                ResponderPeloTeclado(box, Qt::Key_Return, Qt::NoModifier);
         });
         QTest::keyClick(&frm(), Qt::Key_C, Qt::AltModifier);
         for (int i = 0; i < 250 && vistas.size() < 2; ++i)

@@ -136,15 +136,7 @@ TEST_F(TfrmPropostaTravaTest, TheQuestionIsARealBoxAnsweredFromTheKeyboard)
     CaixaReal real([&](QMessageBox& box) {
         texto = box.text();
         icone = box.icon();
-        // Active as the window manager makes it, for the accelerator.
-        QApplication::setActiveWindow(&box);
-        QTest::keyClick(&box, Qt::Key_S, Qt::AltModifier);
-        for (int i = 0; i < 100 && box.isVisible(); ++i)
-            QTest::qWait(20);
-        if (box.isVisible()) {
-            ADD_FAILURE() << "Alt+S não fechou a caixa";
-            box.reject();
-        }
+        ResponderPeloTeclado(box, Qt::Key_S);
     });
     QTest::keyClick(&caixa, Qt::Key_Return);
     EXPECT_TRUE(real.Esperar());

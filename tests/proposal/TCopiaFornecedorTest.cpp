@@ -192,6 +192,15 @@ TEST_P(TCopiaFornecedorRecusaTest, RefusesWithAMessageAndChangesNothing)
     EXPECT_FALSE(proposta.Alterada());
 }
 
+// The other proposal with one column of its supplier line replaced.
+QString OutraComValorDoFornecedor(BidFiles& files, int coluna, const QString& valor, const QString& nome)
+{
+    QStringList linhas = LinhasOutraProposta();
+    QString& fornecedor = linhas[linhas.indexOf(QStringLiteral("#FOOTER")) + 1];
+    fornecedor = WithColumn(fornecedor, coluna, valor);
+    return files.Write(nome, linhas);
+}
+
 QString NaoLido(const QString& origem)
 {
     return QStringLiteral("Não foi possível ler o arquivo %1.\n").arg(origem);
@@ -214,18 +223,13 @@ INSTANTIATE_TEST_SUITE_P(
         RecusaCase{"Pasta", [](BidFiles& files) { return files.Folder(); }, NaoLido},
         RecusaCase{"ValorQueNaoConverte",
                    [](BidFiles& files) {
-                       QStringList linhas = LinhasOutraProposta();
-                       QString& fornecedor = linhas[linhas.indexOf(QStringLiteral("#FOOTER")) + 1];
-                       fornecedor = WithColumn(fornecedor, 30, QStringLiteral("Caixa"));
-                       return files.Write(QStringLiteral("banco.ovl"), linhas);
+                       return OutraComValorDoFornecedor(files, 30, QStringLiteral("Caixa"), QStringLiteral("banco.ovl"));
                    },
                    NaoLido},
         RecusaCase{"NumeroDaEmpresaRecusado",
                    [](BidFiles& files) {
-                       QStringList linhas = LinhasOutraProposta();
-                       QString& fornecedor = linhas[linhas.indexOf(QStringLiteral("#FOOTER")) + 1];
-                       fornecedor = WithColumn(fornecedor, 2, QStringLiteral("00000000000000"));
-                       return files.Write(QStringLiteral("cnpj-zero.ovl"), linhas);
+                       return OutraComValorDoFornecedor(files, 2, QStringLiteral("00000000000000"),
+                                                        QStringLiteral("cnpj-zero.ovl"));
                    },
                    [](const QString& origem) {
                        return QStringLiteral("O CNPJ do fornecedor no arquivo %1 (\"00000000000000\") foi recusado: "
