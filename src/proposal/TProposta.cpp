@@ -588,13 +588,16 @@ bool TProposta::ConferirAntesDeGravar()
 
 bool TProposta::Verificar()
 {
-    return MostrandoRecusa([this] {
+    const bool conferida = MostrandoRecusa([this] {
         if (!ConferirAntesDeGravar())
             return false;
-        const bool documentosValidos = AvisarDocumentosInvalidos();
         VerificarLotesSemPreco();
-        return documentosValidos;
+        return true;
     });
+    // Findings of their own: listed also where a check of the save stopped
+    // first.
+    const bool documentosValidos = AvisarDocumentosInvalidos();
+    return conferida && documentosValidos;
 }
 
 bool TProposta::AvisarDocumentosInvalidos() const

@@ -110,14 +110,20 @@ TEST(ProposalCli, VerifyListsEveryNumberWithWrongCheckDigits)
     socio = WithColumn(socio, 2, QStringLiteral("11144477736"));
     QString& luva = lines[lines.indexOf(QStringLiteral("#BODY")) + 3];
     luva = WithColumn(luva, 16, QStringLiteral("12.345.678/0001-96"));
+    const QString achados = QStringLiteral("Informação: Números de CPF ou CNPJ com dígito verificador inválido:\n"
+                                           "CNPJ do fornecedor: 11222333000182\n"
+                                           "CPF do representante: 11144477736\n"
+                                           "CPF do sócio Maria Exemplo: 11144477736\n"
+                                           "CNPJ do fabricante do item 1 do lote 2: 12.345.678/0001-96\n");
     const CliRun errado = Cli({QStringLiteral("verificar"), files.Write(QStringLiteral("errado.ovl"), lines)});
     EXPECT_EQ(errado.exitCode, 1);
-    EXPECT_TRUE(errado.err.startsWith(QStringLiteral("Informação: Números de CPF ou CNPJ com dígito verificador inválido:\n"
-                                                     "CNPJ do fornecedor: 11222333000182\n"
-                                                     "CPF do representante: 11144477736\n"
-                                                     "CPF do sócio Maria Exemplo: 11144477736\n"
-                                                     "CNPJ do fabricante do item 1 do lote 2: 12.345.678/0001-96\n")))
-        << errado.err.toStdString();
+    EXPECT_TRUE(errado.err.endsWith(achados)) << errado.err.toStdString();
+
+    // Also where a check of the save stops first: the supplier has no e-mail.
+    footer = WithColumn(footer, 10, QString());
+    const CliRun semEmail = Cli({QStringLiteral("verificar"), files.Write(QStringLiteral("sem-email.ovl"), lines)});
+    EXPECT_EQ(semEmail.exitCode, 1);
+    EXPECT_EQ(semEmail.err, QStringLiteral("Aviso: Informe o E-mail do fornecedor.\n") + achados);
 }
 
 TEST(ProposalCli, SaveNamesTheBidFilesValueThatIsNotANumber)
