@@ -222,8 +222,11 @@ void TLinhasDoArquivo::Ler()
             const std::optional<SecaoArquivo> secao = SecaoDe(nome);
             if (!secao) {
                 // Cut in a section's name, or in what follows the last section.
-                if (!arquivo_.LineEnded() && !nome.isEmpty())
-                    incompleta = SecaoComecadaPor(nome) ? SecaoComecadaPor(nome) : ultima;
+                if (!arquivo_.LineEnded() && !nome.isEmpty()) {
+                    incompleta = SecaoComecadaPor(nome);
+                    if (!incompleta)
+                        incompleta = ultima;
+                }
                 continue;
             }
             ultima = secao;
