@@ -28,8 +28,12 @@ protected:
     PesquisaItensTest() { frmProposta = &frm; }
     ~PesquisaItensTest() override { frmProposta = nullptr; }
 
-    void Abrir(const QString& arquivo = kExemplo)
+    // The example by default, copied: the window holds what it opens with a
+    // lock file beside it, and tests run side by side.
+    void Abrir(QString arquivo = {})
     {
+        if (arquivo.isEmpty())
+            arquivo = files.WriteBytes(QStringLiteral("exemplo.ovl"), BidFiles::Read(kExemplo));
         frm.show();
         QApplication::setActiveWindow(&frm);
         frm.AbrirArquivo(arquivo);
