@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// A product name as the history compares it: accents and letter case folded,
+// blanks at the ends dropped and runs of blanks inside made one space
+// ("  Álcool   GEL " and "alcool gel" are the same name).
+QString NomeDobrado(const QString& nome);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "TOfertaHistorico.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QDateTime;
+class QSqlDatabase;
+class TProposta;
+
+// Where the price history lives: a PostgreSQL URI
+// ("postgresql://usuario@servidor/banco") shared by a team, or the path of
+// the user's own SQLite file.
+struct TEnderecoHistorico {
+    QString endereco;
+    bool postgres = false;
+
+    // PROPOSTA_HISTORICO, else the settings' choice, else the SQLite file in
+    // the user's data folder (the same for the window and proposta-cli).
+    static TEnderecoHistorico Escolhido();
+};
+
+// Every priced item of every proposal the supplier saved, one row per
+// (entity, procurement, year, lot, item). Never the only copy of anything:
+// whoever uses it goes on without it when it cannot be opened.
+class THistoricoPrecos {
+public:
+    explicit THistoricoPrecos(TEnderecoHistorico endereco);
+    ~THistoricoPrecos();
+    THistoricoPrecos(const THistoricoPrecos&) = delete;
+    THistoricoPrecos& operator=(const THistoricoPrecos&) = delete;
+
+    // Opens the database, creating or bringing its schema up to date. False
+    // with Erro() when it is not ours, is of a newer schema, or cannot be
+    // reached. `senha` only for a server that asks for one; never stored.
+    bool Abrir(const QString& senha = {});
+    // The server asked for a password that ~/.pgpass does not hold.
+    bool PedeSenha() const;
+    // Why the last operation failed, in Portuguese, for the user.
+    const QString& Erro() const;
+
+    // Records the priced items of the proposal saved as `arquivo` at
+    // `quando`, in one transaction: saving the same proposal again updates
+    // its rows, and an offer older than the one kept never replaces it.
+    bool Registrar(TProposta& proposta, const QString& arquivo, const QDateTime& quando);
+
+    // Offers whose name or description holds every word of the text (all
+    // when empty), newest first.
+    std::vector<TOfertaHistorico> Listar(const QString& texto, int limite);
+
+    // The open connection, for the queries of the suggestions.
+    QSqlDatabase Banco() const;
+    bool Postgres() const;
+
+private:
+    struct Dados;
+    std::unique_ptr<Dados> d_;
+};
