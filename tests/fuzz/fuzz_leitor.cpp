@@ -11,7 +11,9 @@
 #include "TvoTextFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -36,6 +38,15 @@ public:
     std::abort();
 }
 
+// Each input creates, syncs and removes four files: in a memory file system
+// when the system has one, where that costs a fraction of a disk's.
+QString ModeloDaPasta()
+{
+    const QFileInfo memoria(QStringLiteral("/dev/shm"));
+    const QString base = memoria.isDir() && memoria.isWritable() ? memoria.filePath() : QDir::tempPath();
+    return base + QStringLiteral("/fuzz_leitor-XXXXXX");
+}
+
 // Built once: creating the document and its reference tables costs far more
 // than a load, which empties them anyway.
 struct Ambiente {
@@ -57,7 +68,7 @@ struct Ambiente {
     }
     QCoreApplication* app;
     RespondeSim respostas;
-    QTemporaryDir pasta;
+    QTemporaryDir pasta{ModeloDaPasta()};
     QString entrada;
     QString escrita;
     QString gravada;
