@@ -24,7 +24,7 @@ public:
     };
 
     // The similarity a product needs to be suggested.
-    static constexpr double kLimiar = 0.6;
+    static constexpr double kLimiar = 0.75;
 
     // Products are numbered in the order they are added.
     void Adicionar(const QString& nome, const QString& unidade);
@@ -60,7 +60,8 @@ private:
     // Product -> its words (indexes of vocabulario_), and the reverse.
     std::vector<std::vector<int>> termos_;
     std::vector<std::vector<int>> produtosDoTermo_;
-    std::vector<double> normas_;
+    // The sum of each product's word weights.
+    std::vector<double> pesos_;
     std::vector<int> unidades_;
     std::vector<QString> nomesDeUnidade_;
     // Words of each product until Concluir numbers them.
