@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace {
 
@@ -28,7 +27,7 @@ constexpr size_t kMinimoAbreviado = 3;
 // A shortened word is worth a little less than the whole one.
 constexpr double kFatorAbreviado = 0.9;
 // How many of the best candidates a search scores in full.
-constexpr size_t kCandidatos = 16;
+constexpr size_t kCandidatos = 32;
 
 double Fator(const std::string& a, const std::string& b)
 {
@@ -119,9 +118,12 @@ void TIndiceSemelhanca::Concluir()
         for (const int termo : termos_[produto])
             pesos_[produto] += vocabulario_[static_cast<size_t>(termo)].peso;
     }
-    limiteComum_ = std::max<size_t>(200, termos_.size() / 100);
+    limiteComum_ = std::max<size_t>(1000, termos_.size() / 10);
     acumulado_.assign(termos_.size(), 0);
     tocado_.assign(termos_.size(), false);
+    melhorDaPalavra_.assign(termos_.size(), 0);
+    carimboDoProduto_.assign(termos_.size(), 0);
+    carimbo_ = 0;
 }
 
 int TIndiceSemelhanca::Termo(const std::string& palavra) const
@@ -254,30 +256,37 @@ std::optional<TIndiceSemelhanca::Achado> TIndiceSemelhanca::Procurar(const QStri
         });
     });
     std::vector<int> tocados;
-    for (size_t indice = 0; indice < consulta.palavras.size(); ++indice) {
-        const Consulta::Palavra& palavra = consulta.palavras[indice];
+    std::vector<int> daPalavra;
+    for (const Consulta::Palavra& palavra : consulta.palavras) {
         // One word counts once per product, through its best match.
-        std::unordered_map<int, double> melhor;
+        ++carimbo_;
+        daPalavra.clear();
         for (const auto& [termo, fator] : palavra.termos) {
             const std::vector<int>& produtos = produtosDoTermo_[static_cast<size_t>(termo)];
             if (algumaRara && produtos.size() > limiteComum_)
                 continue;
             const double valor = fator * vocabulario_[static_cast<size_t>(termo)].peso;
             for (const int produto : produtos) {
-                if (unidades_[static_cast<size_t>(produto)] != consulta.unidade)
+                const auto p = static_cast<size_t>(produto);
+                if (unidades_[p] != consulta.unidade)
                     continue;
-                double& deste = melhor[produto];
-                deste = std::max(deste, valor);
+                if (carimboDoProduto_[p] != carimbo_) {
+                    carimboDoProduto_[p] = carimbo_;
+                    melhorDaPalavra_[p] = valor;
+                    daPalavra.push_back(produto);
+                } else {
+                    melhorDaPalavra_[p] = std::max(melhorDaPalavra_[p], valor);
+                }
             }
         }
-        for (const auto& [produto, valor] : melhor) {
+        for (const int produto : daPalavra) {
             const auto p = static_cast<size_t>(produto);
             if (!tocado_[p]) {
                 tocado_[p] = true;
                 acumulado_[p] = 0;
                 tocados.push_back(produto);
             }
-            acumulado_[p] += valor;
+            acumulado_[p] += melhorDaPalavra_[p];
         }
     }
 

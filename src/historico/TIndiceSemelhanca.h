@@ -24,7 +24,7 @@ public:
     };
 
     // The similarity a product needs to be suggested.
-    static constexpr double kLimiar = 0.75;
+    static constexpr double kLimiar = 0.8;
 
     // Products are numbered in the order they are added.
     void Adicionar(const QString& nome, const QString& unidade);
@@ -72,4 +72,9 @@ private:
     // Per search: the score each product has gathered so far.
     mutable std::vector<double> acumulado_;
     mutable std::vector<char> tocado_;
+    // The best a word of the search gave each product: valid where the
+    // product's stamp is the word's.
+    mutable std::vector<double> melhorDaPalavra_;
+    mutable std::vector<unsigned> carimboDoProduto_;
+    mutable unsigned carimbo_ = 0;
 };
