@@ -3,6 +3,7 @@
 
 #include "Conversions.h"
 #include "FormatarCpfCnpj.h"
+#include "HistoricoCli.h"
 #include "Messages.h"
 #include "MesmoArquivo.h"
 #include "Errors.h"
@@ -60,6 +61,13 @@ const char* const kUso =
     "  proposta-cli fornecedor copiar ORIGEM ARQUIVO [--gravar] [--forcar]\n"
     "                                             copia o fornecedor e os sócios de ORIGEM para ARQUIVO\n"
     "                                             (e grava ARQUIVO)\n"
+    "  proposta-cli historico importar ARQUIVO...|PASTA\n"
+    "                                             registra no histórico de preços os itens com preço\n"
+    "                                             de propostas gravadas antes (numa pasta, todos os .ovl)\n"
+    "  proposta-cli historico listar [TEXTO] [--limite N]\n"
+    "                                             mostra as ofertas do histórico com TEXTO no nome ou\n"
+    "                                             na descrição, das mais novas às mais antigas\n"
+    "Toda gravação registra a proposta no histórico de preços; se não puder, avisa e segue.\n"
     "Quem grava não grava um arquivo aberto em outro programa; --forcar grava mesmo assim.\n"
     "Formatos: qrp (relatório salvo), txt, csv, pdf, qrx, htm, xls, rtf, wmf.\n"
     "Saída: 0 sucesso; 1 uma conferência impediu a gravação, a saída não pôde ser gravada,\n"
@@ -75,6 +83,16 @@ int Uso()
 {
     std::fputs(kUso, stderr);
     return kErro;
+}
+
+// The save command, and then the price history, which never fails a save
+// that succeeded.
+int Gravar(TProposta& proposta, const QString& arquivo)
+{
+    if (!proposta.Gravar(arquivo))
+        return kRecusada;
+    RegistrarNoHistorico(proposta, arquivo);
+    return kOk;
 }
 
 QString Campo(TDataSet& tabela, const char* nome)
@@ -363,7 +381,7 @@ int CopiarFornecedor(QStringList argumentos)
     }
     if (!gravar)
         return kOk;
-    return proposta.Gravar(arquivo) ? kOk : kRecusada;
+    return Gravar(proposta, arquivo);
 }
 
 // Any refused row keeps the file as it is, even with --gravar.
@@ -387,7 +405,7 @@ int ImportarPlanilha(TProposta& proposta, const QString& arquivo, const QString&
     if (!gravar)
         return kOk;
     importacao.Aplicar();
-    return proposta.Gravar(arquivo) ? kOk : kRecusada;
+    return Gravar(proposta, arquivo);
 }
 
 // "planilha exportar ARQUIVO SAIDA" and "planilha importar ARQUIVO PLANILHA
@@ -448,6 +466,10 @@ int main(int argc, char* argv[])
         return Planilha(argumentos);
     if (comando == QLatin1String("fornecedor"))
         return CopiarFornecedor(argumentos);
+    if (comando == QLatin1String("historico")) {
+        const std::optional<int> saida = ComandoHistorico(argumentos);
+        return saida ? *saida : Uso();
+    }
     const QString arquivo = argumentos.takeFirst();
 
     bool json = false;
@@ -500,5 +522,5 @@ int main(int argc, char* argv[])
         return Info(proposta, json);
     if (comando == QLatin1String("verificar"))
         return proposta.Verificar() ? kOk : kRecusada;
-    return proposta.Gravar(saida) ? kOk : kRecusada;
+    return Gravar(proposta, saida);
 }

@@ -365,6 +365,8 @@ bool THistoricoPrecos::Registrar(TProposta& proposta, const QString& arquivo, co
     if (!d_->aberto)
         return d_->Falha(QStringLiteral("o histórico de preços não está aberto"));
     TDataSet& header = proposta.mdHeader;
+    if (header.IsEmpty())
+        return d_->Falha(QStringLiteral("a proposta não tem os dados da licitação"));
     header.First();
     const QString entidade = Texto(header.FieldByName(QStringLiteral("NOMEENTIDADE")).AsString());
     const int licitacao = header.FieldByName(QStringLiteral("CODLICITACAO")).AsInteger();
