@@ -1,19 +1,25 @@
 #include "HistoricoCli.h"
 
 #include "Conversions.h"
+#include "GravacaoCli.h"
 #include "Messages.h"
 #include "RegistroHistorico.h"
+#include "SugestoesJson.h"
+#include "TAplicacaoSugestoes.h"
 #include "THistoricoPrecos.h"
 #include "TProposta.h"
+#include "TSugestoesHistorico.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
-enum ExitCode { kOk = 0, kRecusada = 1 };
+enum ExitCode { kOk = 0, kRecusada = 1, kErro = 2 };
 
 void Escrever(std::FILE* saida, const QString& texto)
 {
@@ -137,6 +143,89 @@ std::optional<int> Listar(QStringList argumentos)
     return kOk;
 }
 
+QString Numero(double valor, const char* formato)
+{
+    return FormatFloat(QString::fromLatin1(formato), valor);
+}
+
+// One line per suggestion: the item, the match, the offer and where and
+// when it was made, and the product's offers.
+void MostrarSugestoes(const std::vector<TSugestaoHistorico>& sugestoes)
+{
+    static const char* const kPreco = "#,###,##0.00##";
+    for (const TSugestaoHistorico& sugestao : sugestoes) {
+        const TOfertaHistorico& oferta = sugestao.ultima;
+        Escrever(stdout,
+                 QStringLiteral("Lote %1 item %2  %3  %4 %5  %6  %7  %8  %9 %10/%11 em %12  %13 oferta(s) de %14 a %15")
+                     .arg(Numero(sugestao.lote, "000"), Numero(sugestao.item, "000"), sugestao.nome,
+                          DescreverTipo(sugestao.tipo), Numero(sugestao.pontuacao, "0.00"), oferta.marca,
+                          oferta.modelo, Numero(oferta.preco, kPreco), oferta.entidade)
+                     .arg(oferta.licitacao)
+                     .arg(oferta.exercicio)
+                     .arg(oferta.gravadaEm.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")))
+                     .arg(sugestao.ofertas)
+                     .arg(Numero(sugestao.menorPreco, kPreco), Numero(sugestao.maiorPreco, kPreco)));
+    }
+    if (sugestoes.empty())
+        Escrever(stdout, QStringLiteral("Nenhum item sem preço tem oferta no histórico."));
+}
+
+// sugerir ARQUIVO [--aplicar [--gravar] [--forcar]] [--json]: the
+// suggestions; applied as the window applies them by default (the same
+// product and the same name, not the similar ones); saved with every
+// check unless one was refused, as a spreadsheet's prices are.
+std::optional<int> Sugerir(QStringList argumentos)
+{
+    if (argumentos.isEmpty())
+        return std::nullopt;
+    const QString arquivo = argumentos.takeFirst();
+    const bool aplicar = argumentos.removeAll(QStringLiteral("--aplicar")) > 0;
+    const bool gravar = argumentos.removeAll(QStringLiteral("--gravar")) > 0;
+    const bool forcar = argumentos.removeAll(QStringLiteral("--forcar")) > 0;
+    const bool json = argumentos.removeAll(QStringLiteral("--json")) > 0;
+    if (!argumentos.isEmpty() || (gravar && !aplicar) || (forcar && !gravar))
+        return std::nullopt;
+    std::optional<TTravaArquivo> trava;
+    if (gravar && !Travar(trava, arquivo, forcar))
+        return kRecusada;
+    static TProposta* const documento = new TProposta;
+    if (!documento->LerArquivoProposta(arquivo))
+        return kErro;
+    THistoricoPrecos historico(TEnderecoHistorico::Escolhido());
+    if (!AbrirHistorico(historico))
+        return kRecusada;
+    TSugestoesHistorico sugerir(historico);
+    const std::vector<TSugestaoHistorico> sugestoes = sugerir.Sugerir(*documento);
+    if (!sugerir.Erro().isEmpty()) {
+        Escrever(stderr, sugerir.Erro());
+        return kRecusada;
+    }
+    if (!aplicar) {
+        if (json)
+            std::fputs(SugestoesEmJson(sugestoes).constData(), stdout);
+        else
+            MostrarSugestoes(sugestoes);
+        return kOk;
+    }
+
+    std::vector<TSugestaoHistorico> escolhidas;
+    std::copy_if(sugestoes.begin(), sugestoes.end(), std::back_inserter(escolhidas),
+                 [](const TSugestaoHistorico& sugestao) { return sugestao.tipo != TTipoSugestao::Semelhante; });
+    TAplicacaoSugestoes aplicacao(*documento, [](const QString& pergunta) { return MsgConfirmacao(pergunta); });
+    aplicacao.Aplicar(escolhidas);
+    if (json) {
+        std::fputs(SugestoesEmJson(sugestoes, &aplicacao).constData(), stdout);
+    } else {
+        MostrarSugestoes(sugestoes);
+        std::fputs(aplicacao.Resumo().toUtf8().constData(), stdout);
+    }
+    if (!aplicacao.Recusadas().empty())
+        return kRecusada;
+    if (!gravar)
+        return kOk;
+    return GravarERegistrar(*documento, arquivo) ? kOk : kRecusada;
+}
+
 } // namespace
 
 std::optional<int> ComandoHistorico(QStringList argumentos)
@@ -146,6 +235,8 @@ std::optional<int> ComandoHistorico(QStringList argumentos)
         return Importar(argumentos);
     if (acao == QLatin1String("listar"))
         return Listar(argumentos);
+    if (acao == QLatin1String("sugerir"))
+        return Sugerir(argumentos);
     return std::nullopt;
 }
 

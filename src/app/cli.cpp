@@ -3,6 +3,7 @@
 
 #include "Conversions.h"
 #include "FormatarCpfCnpj.h"
+#include "GravacaoCli.h"
 #include "HistoricoCli.h"
 #include "Messages.h"
 #include "MesmoArquivo.h"
@@ -67,6 +68,12 @@ const char* const kUso =
     "  proposta-cli historico listar [TEXTO] [--limite N]\n"
     "                                             mostra as ofertas do histórico com TEXTO no nome ou\n"
     "                                             na descrição, das mais novas às mais antigas\n"
+    "  proposta-cli historico sugerir ARQUIVO [--aplicar [--gravar] [--forcar]] [--json]\n"
+    "                                             mostra, para cada item sem preço, a última oferta do\n"
+    "                                             mesmo produto, do mesmo nome ou de nome semelhante;\n"
+    "                                             com --aplicar, preenche os itens com as de mesmo\n"
+    "                                             produto e mesmo nome e mostra o resumo; com --gravar,\n"
+    "                                             grava a proposta se nenhuma foi recusada\n"
     "Toda gravação registra a proposta no histórico de preços; se não puder, avisa e segue.\n"
     "Quem grava não grava um arquivo aberto em outro programa; --forcar grava mesmo assim.\n"
     "Formatos: qrp (relatório salvo), txt, csv, pdf, qrx, htm, xls, rtf, wmf.\n"
@@ -85,14 +92,9 @@ int Uso()
     return kErro;
 }
 
-// The save command, and then the price history, which never fails a save
-// that succeeded.
 int Gravar(TProposta& proposta, const QString& arquivo)
 {
-    if (!proposta.Gravar(arquivo))
-        return kRecusada;
-    RegistrarNoHistorico(proposta, arquivo);
-    return kOk;
+    return GravarERegistrar(proposta, arquivo) ? kOk : kRecusada;
 }
 
 QString Campo(TDataSet& tabela, const char* nome)
@@ -220,22 +222,6 @@ bool SaidaEhEntrada(const QString& entrada, const QString& saida)
                    .constData(),
                stderr);
     return true;
-}
-
-// A command that saves holds the file from before it reads it until it
-// ends, so that no other program's save falls between its reading and its
-// writing; --forcar goes on without holding it. False, after saying who
-// has it, when someone else does.
-bool Travar(std::optional<TTravaArquivo>& trava, const QString& arquivo, bool forcar)
-{
-    if (forcar)
-        return true;
-    trava.emplace(arquivo);
-    if (trava->Estado() != TTravaArquivo::Situacao::EmUso)
-        return true;
-    const QString mensagem = trava->MensagemEmUso() + QStringLiteral("\nUse --forcar para gravar mesmo assim.\n");
-    std::fputs(mensagem.toUtf8().constData(), stderr);
-    return false;
 }
 
 // What exportar and relatorio write: the format given, or the one of the

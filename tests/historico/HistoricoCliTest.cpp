@@ -6,6 +6,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -179,6 +182,119 @@ TEST_F(HistoricoCli, ListarPrintsOneLinePerOfferNewestFirst)
     EXPECT_EQ(um.out.count(QLatin1Char('\n')), 1);
     EXPECT_EQ(Executar({QStringLiteral("historico"), QStringLiteral("listar"), QStringLiteral("--limite"),
                         QStringLiteral("zero")})
+                  .exitCode,
+              2);
+}
+
+// The example bid with one item's brand and price (lines counted from the
+// first item).
+QStringList ComOferta(QStringList linhas, int linhaDoItem, const char* marca, const char* preco)
+{
+    QString& item = linhas[linhas.indexOf(QStringLiteral("#BODY")) + linhaDoItem];
+    item = WithColumn(WithColumn(item, 8, QString::fromUtf8(marca)), 9, QString::fromUtf8(preco));
+    return linhas;
+}
+
+QStringList DaLicitacao(QStringList linhas, const char* numero)
+{
+    linhas[1] = WithColumn(linhas[1], 3, QString::fromLatin1(numero));
+    return linhas;
+}
+
+// Three proposals saved for the pencil and the pen; a fourth bid file for
+// them without prices.
+class SugerirCli : public HistoricoCli {
+protected:
+    void SetUp() override
+    {
+        const QStringList propostas[] = {
+            DaLicitacao(ComOferta(LinhasExemplo(), 2, "Faber", "0,40"), "000041"),
+            DaLicitacao(ComOferta(LinhasExemplo(), 2, "Bic", "0,42"), "000042"),
+            DaLicitacao(ComOferta(LinhasExemplo(), 2, "Staedtler", "0,44"), "000043"),
+        };
+        QStringList importar{QStringLiteral("historico"), QStringLiteral("importar")};
+        for (int i = 0; i < 3; ++i)
+            importar << Datado(QStringLiteral("proposta%1.ovl").arg(i), propostas[i], i * 60);
+        const CliRun run = Executar(importar);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        nova = arquivos.Write(QStringLiteral("nova.ovl"),
+                              DaLicitacao(ComOferta(ComOferta(LinhasCompletas(), 1, "", "0,00"), 2, "", "0,00"),
+                                          "000044"));
+    }
+    QString nova;
+};
+
+TEST_F(SugerirCli, PrintsTheLatestOfferForEachUnpricedItem)
+{
+    const CliRun run = Executar({QStringLiteral("historico"), QStringLiteral("sugerir"), nova});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList linhas = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 2) << run.out.toStdString();
+    const QString quando =
+        QDateTime(QDate(2024, 3, 1), QTime(12, 2), Qt::UTC).toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    EXPECT_EQ(linhas[1], QStringLiteral("Lote 001 item 002  LÁPIS PRETO Nº 2  mesmo produto 1,00  Staedtler    0,44  "
+                                        "PREFEITURA MUNICIPAL DE EXEMPLO 43/2019 em %1  3 oferta(s) de 0,40 a 0,44")
+                             .arg(quando));
+    EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("Lote 001 item 001  CANETA ESFEROGRÁFICA AZUL  mesmo produto")));
+
+    const CliRun json = Executar({QStringLiteral("historico"), QStringLiteral("sugerir"), nova, QStringLiteral("--json")});
+    EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QJsonArray sugestoes = QJsonDocument::fromJson(json.out.toUtf8()).object().value(QStringLiteral("sugestoes")).toArray();
+    ASSERT_EQ(sugestoes.size(), 2) << json.out.toStdString();
+    const QJsonObject lapis = sugestoes[1].toObject();
+    EXPECT_EQ(lapis.value(QStringLiteral("item")).toInt(), 2);
+    EXPECT_EQ(lapis.value(QStringLiteral("tipo")).toString(), QStringLiteral("mesmo produto"));
+    EXPECT_EQ(lapis.value(QStringLiteral("marca")).toString(), QStringLiteral("Staedtler"));
+    EXPECT_DOUBLE_EQ(lapis.value(QStringLiteral("preco")).toDouble(), 0.44);
+    EXPECT_EQ(lapis.value(QStringLiteral("ofertas")).toInt(), 3);
+}
+
+TEST_F(SugerirCli, AplicarGravarLeavesBrandModelAndPriceInTheSavedFile)
+{
+    const CliRun run = Executar({QStringLiteral("historico"), QStringLiteral("sugerir"), nova, QStringLiteral("--aplicar"),
+                                 QStringLiteral("--gravar")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.endsWith(QStringLiteral("Itens preenchidos: 2\nItens não preenchidos: 0\n"))) << run.out.toStdString();
+    TProposta gravada;
+    ASSERT_TRUE(gravada.LerArquivoProposta(nova));
+    EXPECT_EQ(ValorDoItem(gravada, 1, 1, "MARCA").toString(), QStringLiteral("Marca A"));
+    EXPECT_EQ(ValorDoItem(gravada, 1, 1, "MODELO").toString(), QStringLiteral("Modelo 1"));
+    EXPECT_DOUBLE_EQ(ValorDoItem(gravada, 1, 1, "PRECOUNITARIO").toDouble(), 0.85);
+    EXPECT_EQ(ValorDoItem(gravada, 1, 2, "MARCA").toString(), QStringLiteral("Staedtler"));
+    EXPECT_DOUBLE_EQ(ValorDoItem(gravada, 1, 2, "PRECOUNITARIO").toDouble(), 0.44);
+    EXPECT_EQ(Ofertas().size(), 12u) << "the saved proposal is recorded too";
+}
+
+TEST_F(SugerirCli, AnOfferTypingWouldRefuseKeepsTheFileAsItWas)
+{
+    // The pencil's maximum below every offer, and exceeding it not permitted.
+    QStringList linhas = DaLicitacao(ComOferta(LinhasCompletas(), 2, "", "0,00"), "000044");
+    QString& lapis = linhas[linhas.indexOf(QStringLiteral("#BODY")) + 2];
+    lapis = WithColumn(lapis, 10, QStringLiteral("0,30"));
+    const QString arquivo = arquivos.Write(QStringLiteral("nova.ovl"), linhas);
+    const QByteArray antes = BidFiles::Read(arquivo);
+    const CliRun run = Executar({QStringLiteral("historico"), QStringLiteral("sugerir"), arquivo,
+                                 QStringLiteral("--aplicar"), QStringLiteral("--gravar")});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.out.endsWith(QStringLiteral("Itens preenchidos: 0\nItens não preenchidos: 1\n"
+                                                "  Lote 001, item 002: O Preço Unitário não pode ser maior que o "
+                                                "Preço Un.Máx.\n")))
+        << run.out.toStdString();
+    EXPECT_EQ(BidFiles::Read(arquivo), antes);
+}
+
+TEST_F(SugerirCli, WrongUsageIsRefused)
+{
+    for (const QStringList& argumentos :
+         {QStringList{QStringLiteral("sugerir")}, QStringList{QStringLiteral("sugerir"), nova, QStringLiteral("--gravar")},
+          QStringList{QStringLiteral("sugerir"), nova, QStringLiteral("--aplicar"), QStringLiteral("--forcar")},
+          QStringList{QStringLiteral("sugerir"), nova, QStringLiteral("--outro")}}) {
+        SCOPED_TRACE(argumentos.join(u' ').toStdString());
+        const CliRun run = Executar(QStringList{QStringLiteral("historico")} + argumentos);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("Uso:")));
+    }
+    EXPECT_EQ(Executar({QStringLiteral("historico"), QStringLiteral("sugerir"), arquivos.Path(QStringLiteral("nenhum.ovl"))})
                   .exitCode,
               2);
 }
