@@ -235,12 +235,6 @@ double TIndiceSemelhanca::Pontuar(const Consulta& consulta, int produto) const
     return soma > 0 ? std::min(1.0, 5 * cobreConsulta * cobreProduto / soma) : 0;
 }
 
-double TIndiceSemelhanca::Semelhanca(const QString& nome, int produto) const
-{
-    return Pontuar(Preparar(nome, nomesDeUnidade_[static_cast<size_t>(unidades_[static_cast<size_t>(produto)])]),
-                   produto);
-}
-
 std::optional<TIndiceSemelhanca::Achado> TIndiceSemelhanca::Procurar(const QString& nome,
                                                                      const QString& unidade) const
 {

@@ -13,8 +13,8 @@
 // ("5 ML" and "10 ML") makes two names different products.
 //
 // Built once from the distinct products (name and unit), never from every
-// offer; each search reads only the products that share a rare word with
-// the name.
+// offer; a search gathers the products of its unit that share a word not
+// too common with the name, and scores the most promising in full.
 class TIndiceSemelhanca {
 public:
     struct Achado {
@@ -31,14 +31,9 @@ public:
     // Weighs the words; after it, no product is added.
     void Concluir();
 
-    int Count() const { return static_cast<int>(unidades_.size()); }
-
     // The product of the same unit whose name is most like this one, when
     // it reaches the threshold.
     std::optional<Achado> Procurar(const QString& nome, const QString& unidade) const;
-    // The similarity of two names, as Procurar measures it against this
-    // index's weights.
-    double Semelhanca(const QString& nome, int produto) const;
 
     // The words a name is compared by.
     static std::vector<std::string> Palavras(const QString& nome);
