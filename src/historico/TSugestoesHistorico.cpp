@@ -20,7 +20,7 @@ const QString kColunas = QStringLiteral(
     "o.descricao, o.unidade, o.quantidade, o.marca, o.modelo, o.preco, o.registro_anvisa, o.cnpj_fabricante");
 const QString kOrigem
     = QStringLiteral(" FROM historico_ofertas o JOIN historico_propostas p ON p.id = o.proposta WHERE ");
-const QString kMaisNovaPrimeiro = QStringLiteral("o.gravada_em DESC, p.id DESC, o.lote DESC, o.item DESC");
+const QString kMaisNovaPrimeiro = QStringLiteral("o.gravada_em DESC, o.proposta DESC, o.lote DESC, o.item DESC");
 // How many products one query looks up: far below the bound parameters
 // either engine takes.
 constexpr qsizetype kChavesPorConsulta = 500;
@@ -92,16 +92,21 @@ QHash<QString, TSugestaoHistorico> Ultimas(const QSqlDatabase& banco, TTipoSuges
                                           const QString& entidade)
 {
     // One row per product: its latest offer, how many it has and their
-    // price range, for a batch of products at a time.
+    // price range, for a batch of products at a time. The offers are
+    // counted on their own table; only the latest one meets its proposal.
     const QString produto = Condicao(tipo) + QStringLiteral(", o.unidade");
-    const QString comando = QStringLiteral(
-        "SELECT * FROM (SELECT %1, COUNT(*) OVER (PARTITION BY %2) AS ofertas, "
-        "MIN(o.preco) OVER (PARTITION BY %2) AS menor, MAX(o.preco) OVER (PARTITION BY %2) AS maior, "
-        "ROW_NUMBER() OVER (PARTITION BY %2 ORDER BY %3) AS ordem, %4 AS chave")
-                                .arg(kColunas, produto, kMaisNovaPrimeiro, Condicao(tipo))
-                            + kOrigem + Condicao(tipo) + QStringLiteral(" IN (%1)")
-                            + (PorCodigo(tipo) ? QStringLiteral(" AND p.entidade = ?") : QString())
-                            + QStringLiteral(") ultimas WHERE ordem = 1");
+    const QString comando
+        = QStringLiteral("SELECT %1, u.ofertas, u.menor, u.maior, u.chave FROM (SELECT o.proposta, o.lote, o.item, "
+                         "COUNT(*) OVER (PARTITION BY %2) AS ofertas, MIN(o.preco) OVER (PARTITION BY %2) AS menor, "
+                         "MAX(o.preco) OVER (PARTITION BY %2) AS maior, "
+                         "ROW_NUMBER() OVER (PARTITION BY %2 ORDER BY %3) AS ordem, %4 AS chave "
+                         "FROM historico_ofertas o")
+              .arg(kColunas, produto, kMaisNovaPrimeiro, Condicao(tipo))
+          + (PorCodigo(tipo) ? QStringLiteral(" JOIN historico_propostas p ON p.id = o.proposta AND p.entidade = ?")
+                             : QString())
+          + QStringLiteral(" WHERE ") + Condicao(tipo)
+          + QStringLiteral(" IN (%1)) u JOIN historico_ofertas o ON o.proposta = u.proposta AND o.lote = u.lote "
+                           "AND o.item = u.item JOIN historico_propostas p ON p.id = o.proposta WHERE u.ordem = 1");
     QHash<QString, TSugestaoHistorico> ultimas;
     QSqlQuery consulta(banco);
     consulta.setForwardOnly(true);
@@ -112,10 +117,10 @@ QHash<QString, TSugestaoHistorico> Ultimas(const QSqlDatabase& banco, TTipoSuges
             marcas += QStringLiteral(", ?");
         if (!consulta.prepare(comando.arg(marcas)))
             Falhar(consulta);
-        for (const QString& valor : lote)
-            consulta.addBindValue(valor);
         if (PorCodigo(tipo))
             consulta.addBindValue(entidade);
+        for (const QString& valor : lote)
+            consulta.addBindValue(valor);
         if (!consulta.exec())
             Falhar(consulta);
         while (consulta.next()) {
@@ -125,7 +130,7 @@ QHash<QString, TSugestaoHistorico> Ultimas(const QSqlDatabase& banco, TTipoSuges
             sugestao.ofertas = consulta.value(18).toInt();
             sugestao.menorPreco = consulta.value(19).toDouble();
             sugestao.maiorPreco = consulta.value(20).toDouble();
-            ultimas.insert(Chave(consulta.value(22).toString(), sugestao.ultima.unidade), std::move(sugestao));
+            ultimas.insert(Chave(consulta.value(21).toString(), sugestao.ultima.unidade), std::move(sugestao));
         }
         if (consulta.lastError().isValid())
             Falhar(consulta);
