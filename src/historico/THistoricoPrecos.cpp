@@ -114,7 +114,7 @@ struct THistoricoPrecos::Dados {
     bool ConexaoViva() const
     {
         QSqlQuery sonda(Banco());
-        return sonda.exec(QStringLiteral("SELECT 1"));
+        return Banco().isOpen() && sonda.exec(QStringLiteral("SELECT 1"));
     }
 
     bool Executar(const QString& comando)
@@ -125,7 +125,8 @@ struct THistoricoPrecos::Dados {
 
     bool Desfazer(bool resultado)
     {
-        QSqlQuery(Banco()).exec(QStringLiteral("ROLLBACK"));
+        if (Banco().isOpen())
+            QSqlQuery(Banco()).exec(QStringLiteral("ROLLBACK"));
         return resultado;
     }
 
@@ -150,8 +151,12 @@ bool THistoricoPrecos::Dados::AbrirSqlite()
     banco.setDatabaseName(arquivo.absoluteFilePath());
     if (!banco.open())
         return Falha(banco.lastError());
+    // With WAL, a commit survives a crash of the program without waiting
+    // for the disk (synchronous NORMAL); a large proposal's pages stay in
+    // memory until its commit (cache of 64 MB at most).
     return Executar(QStringLiteral("PRAGMA busy_timeout = %1").arg(esperaMs))
-           && Executar(QStringLiteral("PRAGMA foreign_keys = ON")) && MigrarSqlite();
+           && Executar(QStringLiteral("PRAGMA foreign_keys = ON")) && Executar(QStringLiteral("PRAGMA synchronous = NORMAL"))
+           && Executar(QStringLiteral("PRAGMA cache_size = -65536")) && MigrarSqlite();
 }
 
 bool THistoricoPrecos::Dados::MigrarSqlite()
@@ -417,10 +422,9 @@ bool THistoricoPrecos::Registrar(TProposta& proposta, const QString& arquivo, co
             if (!(preco > 0))
                 continue;
             const QString nome = Texto(produtos.ValueAt(posicao, campos.nome));
-            const QString codigo = QStringLiteral("%1.%2.%3")
-                                       .arg(produtos.ValueAt(posicao, campos.grupo).toInt())
-                                       .arg(produtos.ValueAt(posicao, campos.subgrupo).toInt())
-                                       .arg(produtos.ValueAt(posicao, campos.produto).toInt());
+            const QString codigo = QString::number(produtos.ValueAt(posicao, campos.grupo).toInt()) + QLatin1Char('.')
+                                   + QString::number(produtos.ValueAt(posicao, campos.subgrupo).toInt())
+                                   + QLatin1Char('.') + QString::number(produtos.ValueAt(posicao, campos.produto).toInt());
             consulta.bindValue(0, id);
             consulta.bindValue(1, produtos.ValueAt(posicao, campos.lote).toInt());
             consulta.bindValue(2, produtos.ValueAt(posicao, campos.item).toInt());
