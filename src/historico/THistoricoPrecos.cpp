@@ -3,6 +3,7 @@
 #include "ConfiguracoesHistorico.h"
 #include "EsquemaHistorico.h"
 #include "NomeDobrado.h"
+#include "OfertaDaConsulta.h"
 #include "TProposta.h"
 
 #include <QDir>
@@ -478,11 +479,9 @@ std::vector<TOfertaHistorico> THistoricoPrecos::Listar(const QString& texto, int
     consulta.setForwardOnly(true);
     // Without words the database stops at the limit; with words every offer
     // is read, newest first, until enough match.
-    QString comando = QStringLiteral(
-        "SELECT p.entidade, p.licitacao, p.exercicio, p.tipo, p.arquivo, o.gravada_em, o.lote, o.item, o.codigo, "
-        "o.nome, o.descricao, o.unidade, o.quantidade, o.marca, o.modelo, o.preco, o.registro_anvisa, "
-        "o.cnpj_fabricante FROM historico_ofertas o JOIN historico_propostas p ON p.id = o.proposta "
-        "ORDER BY o.gravada_em DESC, p.id, o.lote, o.item");
+    QString comando = QStringLiteral("SELECT ") + kColunasDaOferta
+                      + QStringLiteral(" FROM historico_ofertas o JOIN historico_propostas p ON p.id = o.proposta "
+                                       "ORDER BY o.gravada_em DESC, p.id, o.lote, o.item");
     if (palavras.isEmpty())
         comando += QStringLiteral(" LIMIT %1").arg(std::max(0, limite));
     if (!consulta.exec(comando)) {
@@ -490,33 +489,13 @@ std::vector<TOfertaHistorico> THistoricoPrecos::Listar(const QString& texto, int
         return ofertas;
     }
     while (static_cast<int>(ofertas.size()) < limite && consulta.next()) {
-        const QString nome = consulta.value(9).toString();
-        const QString descricao = consulta.value(10).toString();
+        TOfertaHistorico oferta = OfertaDaConsulta(consulta);
         if (!palavras.isEmpty()) {
-            const QString onde = NomeDobrado(nome + QLatin1Char(' ') + descricao);
+            const QString onde = NomeDobrado(oferta.nome + QLatin1Char(' ') + oferta.descricao);
             if (!std::all_of(palavras.begin(), palavras.end(),
                              [&](const QString& palavra) { return onde.contains(palavra); }))
                 continue;
         }
-        TOfertaHistorico oferta;
-        oferta.entidade = consulta.value(0).toString();
-        oferta.licitacao = consulta.value(1).toInt();
-        oferta.exercicio = consulta.value(2).toInt();
-        oferta.tipo = consulta.value(3).toString();
-        oferta.arquivo = consulta.value(4).toString();
-        oferta.gravadaEm = QDateTime::fromMSecsSinceEpoch(consulta.value(5).toLongLong(), Qt::UTC);
-        oferta.lote = consulta.value(6).toInt();
-        oferta.item = consulta.value(7).toInt();
-        oferta.codigo = consulta.value(8).toString();
-        oferta.nome = nome;
-        oferta.descricao = descricao;
-        oferta.unidade = consulta.value(11).toString();
-        oferta.quantidade = consulta.value(12).toDouble();
-        oferta.marca = consulta.value(13).toString();
-        oferta.modelo = consulta.value(14).toString();
-        oferta.preco = consulta.value(15).toDouble();
-        oferta.registroAnvisa = consulta.value(16).toString();
-        oferta.cnpjFabricante = consulta.value(17).toString();
         ofertas.push_back(std::move(oferta));
     }
     if (consulta.lastError().isValid())

@@ -1,6 +1,7 @@
 #include "TSugestoesHistorico.h"
 
 #include "NomeDobrado.h"
+#include "OfertaDaConsulta.h"
 #include "THistoricoPrecos.h"
 #include "TIndiceSemelhanca.h"
 #include "TProposta.h"
@@ -15,9 +16,6 @@
 
 namespace {
 
-const QString kColunas = QStringLiteral(
-    "p.entidade, p.licitacao, p.exercicio, p.tipo, p.arquivo, o.gravada_em, o.lote, o.item, o.codigo, o.nome, "
-    "o.descricao, o.unidade, o.quantidade, o.marca, o.modelo, o.preco, o.registro_anvisa, o.cnpj_fabricante");
 const QString kOrigem
     = QStringLiteral(" FROM historico_ofertas o JOIN historico_propostas p ON p.id = o.proposta WHERE ");
 const QString kMaisNovaPrimeiro = QStringLiteral("o.gravada_em DESC, o.proposta DESC, o.lote DESC, o.item DESC");
@@ -30,30 +28,6 @@ QString Texto(const QVariant& valor)
 {
     const QString texto = valor.toString();
     return texto.isNull() ? QString(QLatin1String("")) : texto;
-}
-
-TOfertaHistorico LerOferta(const QSqlQuery& consulta)
-{
-    TOfertaHistorico oferta;
-    oferta.entidade = consulta.value(0).toString();
-    oferta.licitacao = consulta.value(1).toInt();
-    oferta.exercicio = consulta.value(2).toInt();
-    oferta.tipo = consulta.value(3).toString();
-    oferta.arquivo = consulta.value(4).toString();
-    oferta.gravadaEm = QDateTime::fromMSecsSinceEpoch(consulta.value(5).toLongLong(), Qt::UTC);
-    oferta.lote = consulta.value(6).toInt();
-    oferta.item = consulta.value(7).toInt();
-    oferta.codigo = consulta.value(8).toString();
-    oferta.nome = consulta.value(9).toString();
-    oferta.descricao = consulta.value(10).toString();
-    oferta.unidade = consulta.value(11).toString();
-    oferta.quantidade = consulta.value(12).toDouble();
-    oferta.marca = consulta.value(13).toString();
-    oferta.modelo = consulta.value(14).toString();
-    oferta.preco = consulta.value(15).toDouble();
-    oferta.registroAnvisa = consulta.value(16).toString();
-    oferta.cnpjFabricante = consulta.value(17).toString();
-    return oferta;
 }
 
 // A query the history refused; its text is for the user.
@@ -101,7 +75,7 @@ QHash<QString, TSugestaoHistorico> Ultimas(const QSqlDatabase& banco, TTipoSuges
                          "MAX(o.preco) OVER (PARTITION BY %2) AS maior, "
                          "ROW_NUMBER() OVER (PARTITION BY %2 ORDER BY %3) AS ordem, %4 AS chave "
                          "FROM historico_ofertas o")
-              .arg(kColunas, produto, kMaisNovaPrimeiro, Condicao(tipo))
+              .arg(kColunasDaOferta, produto, kMaisNovaPrimeiro, Condicao(tipo))
           + (PorCodigo(tipo) ? QStringLiteral(" JOIN historico_propostas p ON p.id = o.proposta AND p.entidade = ?")
                              : QString())
           + QStringLiteral(" WHERE ") + Condicao(tipo)
@@ -126,7 +100,7 @@ QHash<QString, TSugestaoHistorico> Ultimas(const QSqlDatabase& banco, TTipoSuges
         while (consulta.next()) {
             TSugestaoHistorico sugestao;
             sugestao.tipo = tipo;
-            sugestao.ultima = LerOferta(consulta);
+            sugestao.ultima = OfertaDaConsulta(consulta);
             sugestao.ofertas = consulta.value(18).toInt();
             sugestao.menorPreco = consulta.value(19).toDouble();
             sugestao.maiorPreco = consulta.value(20).toDouble();
@@ -306,7 +280,7 @@ std::vector<TOfertaHistorico> TSugestoesHistorico::HistoricoDoItem(TProposta& pr
         const bool porCodigo = PorCodigo(casado->tipo);
         QSqlQuery consulta(historico_.Banco());
         consulta.setForwardOnly(true);
-        if (!consulta.prepare(QStringLiteral("SELECT ") + kColunas + kOrigem + Condicao(casado->tipo)
+        if (!consulta.prepare(QStringLiteral("SELECT ") + kColunasDaOferta + kOrigem + Condicao(casado->tipo)
                               + QStringLiteral(" = ? AND o.unidade = ?")
                               + (porCodigo ? QStringLiteral(" AND p.entidade = ?") : QString())
                               + QStringLiteral(" ORDER BY ") + kMaisNovaPrimeiro))
@@ -319,7 +293,7 @@ std::vector<TOfertaHistorico> TSugestoesHistorico::HistoricoDoItem(TProposta& pr
         if (!consulta.exec())
             Falhar(consulta);
         while (consulta.next())
-            ofertas.push_back(LerOferta(consulta));
+            ofertas.push_back(OfertaDaConsulta(consulta));
         if (consulta.lastError().isValid())
             Falhar(consulta);
     } catch (const FalhaHistorico& falha) {
