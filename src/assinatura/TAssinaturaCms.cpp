@@ -126,6 +126,9 @@ QDateTime HoraDaAssinatura(CMS_SignerInfo* signatario)
 
 QByteArray AssinarDestacado(const TCredencial& credencial, const QByteArray& dados, THoraDaAssinatura hora)
 {
+    const QString impedimento = credencial.Dados().Impedimento(QDateTime::currentDateTimeUtc());
+    if (!impedimento.isEmpty())
+        throw Exception(impedimento);
     constexpr unsigned int kModo = CMS_DETACHED | CMS_BINARY | CMS_NOSMIMECAP;
     Cms cms(CMS_sign(nullptr, nullptr, nullptr, nullptr, kModo | CMS_PARTIAL), &CMS_ContentInfo_free);
     if (!cms)

@@ -17,7 +17,8 @@ enum class THoraDaAssinatura {
 // A detached CAdES signature (CMS SignedData without the content) over the
 // bytes, with SHA-256, the signing certificate (ESSCertIDv2) attribute and
 // the chain the credential holds; DER. Raises the general error when the
-// key cannot sign.
+// certificate cannot sign now (expired, not yet valid, not for signing) or
+// the key fails.
 QByteArray AssinarDestacado(const TCredencial& credencial, const QByteArray& dados, THoraDaAssinatura hora);
 
 // What a detached signature says of the bytes it is checked against.
