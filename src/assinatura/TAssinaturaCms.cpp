@@ -17,10 +17,17 @@ namespace {
 using Cms = std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)>;
 using Bio = std::unique_ptr<BIO, decltype(&BIO_free)>;
 
+// The first error's own text when it has one (a token's answer, put
+// there by whoever signs for the key), else OpenSSL's reason.
 QString UltimoErro()
 {
-    const char* motivo = ERR_reason_error_string(ERR_get_error());
+    const char* dados = nullptr;
+    int sinais = 0;
+    const unsigned long erro = ERR_get_error_all(nullptr, nullptr, nullptr, &dados, &sinais);
     ERR_clear_error();
+    if (dados && (sinais & ERR_TXT_STRING) && *dados)
+        return QString::fromUtf8(dados);
+    const char* motivo = ERR_reason_error_string(erro);
     return motivo ? QString::fromLatin1(motivo) : QString();
 }
 

@@ -2,6 +2,8 @@
 
 #include "Errors.h"
 #include "TSenha.h"
+#include "TSessaoToken.h"
+#include "TTokens.h"
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -76,6 +78,11 @@ TCredencial::~TCredencial()
     sk_X509_pop_free(cadeia_, X509_free);
 }
 
+evp_pkey_st* TCredencial::Chave() const
+{
+    return token_ ? token_->Chave() : chave_;
+}
+
 std::unique_ptr<TCredencial> TCredencial::DoArquivoA1(const QString& arquivo, const TSenha& senha)
 {
     CarregarAlgoritmosAntigos();
@@ -102,5 +109,24 @@ std::unique_ptr<TCredencial> TCredencial::DoArquivoA1(const QString& arquivo, co
     if (!cadeia)
         cadeia = sk_X509_new_null();
     std::unique_ptr<TCredencial> credencial(new TCredencial(chave, certificado, cadeia));
+    return credencial;
+}
+
+std::unique_ptr<TCredencial> TCredencial::DoToken(const TCertificadoNoToken& certificado, const TSenha& pin)
+{
+    const auto* cursor = reinterpret_cast<const unsigned char*>(certificado.der.constData());
+    X509* x509 = d2i_X509(nullptr, &cursor, static_cast<long>(certificado.der.size()));
+    if (!x509) {
+        ERR_clear_error();
+        throw Exception(QStringLiteral("O certificado do token não pôde ser lido."));
+    }
+    std::unique_ptr<TCredencial> credencial(new TCredencial(nullptr, x509, sk_X509_new_null()));
+    for (const QByteArray& der : certificado.cadeia) {
+        cursor = reinterpret_cast<const unsigned char*>(der.constData());
+        if (X509* autoridade = d2i_X509(nullptr, &cursor, static_cast<long>(der.size())))
+            sk_X509_push(credencial->cadeia_, autoridade);
+    }
+    ERR_clear_error();
+    credencial->token_ = std::make_unique<TSessaoToken>(certificado, pin);
     return credencial;
 }

@@ -9,7 +9,9 @@
 struct evp_pkey_st;
 struct stack_st_X509;
 struct x509_st;
+struct TCertificadoNoToken;
 class TSenha;
+class TSessaoToken;
 
 // A private key with its certificate and the chain that came with it: what
 // a signature is made with.
@@ -23,10 +25,15 @@ public:
     // the general error: a file that is not one, a wrong password, a file
     // without its private key.
     static std::unique_ptr<TCredencial> DoArquivoA1(const QString& arquivo, const TSenha& senha);
+    // The key of a certificate in a token, which stays in the token and
+    // signs there. Logs in once with the PIN: a wrong PIN is told, never
+    // tried again, so the token's retry counter counts the user's attempts
+    // only.
+    static std::unique_ptr<TCredencial> DoToken(const TCertificadoNoToken& certificado, const TSenha& pin);
 
     const TDadosCertificado& Dados() const { return dados_; }
     x509_st* Certificado() const { return certificado_; }
-    evp_pkey_st* Chave() const { return chave_; }
+    evp_pkey_st* Chave() const;
     // The other certificates of the chain; may be empty, never null.
     stack_st_X509* Cadeia() const { return cadeia_; }
 
@@ -37,6 +44,8 @@ public:
 private:
     TCredencial(evp_pkey_st* chave, x509_st* certificado, stack_st_X509* cadeia);
 
+    // A token's key signs through its session, which owns the key.
+    std::unique_ptr<TSessaoToken> token_;
     evp_pkey_st* chave_;
     x509_st* certificado_;
     stack_st_X509* cadeia_;

@@ -88,7 +88,7 @@ AcDeTeste::AcDeTeste() : d_(std::make_unique<Dados>())
 
 AcDeTeste::~AcDeTeste() = default;
 
-void AcDeTeste::EmitirA1(const QString& arquivo, const Emissao& emissao, const QByteArray& senha) const
+X509* AcDeTeste::Titular(const Emissao& emissao) const
 {
     static long serie = 100;
     Certificado titular = Emitir(emissao.titular, d_->chaveTitular.get(), d_->intermediaria.get(), emissao.desde,
@@ -106,7 +106,12 @@ void AcDeTeste::EmitirA1(const QString& arquivo, const Emissao& emissao, const Q
     if (!outrosNomes.isEmpty())
         Estender(titular.get(), d_->intermediaria.get(), NID_subject_alt_name, outrosNomes.join(u','));
     Exigir(X509_sign(titular.get(), d_->chaveIntermediaria.get(), EVP_sha256()) > 0, "holder");
+    return titular.release();
+}
 
+void AcDeTeste::EmitirA1(const QString& arquivo, const Emissao& emissao, const QByteArray& senha) const
+{
+    const Certificado titular(Titular(emissao), &X509_free);
     STACK_OF(X509)* cadeia = sk_X509_new_null();
     sk_X509_push(cadeia, d_->intermediaria.get());
     sk_X509_push(cadeia, d_->raiz.get());
@@ -134,4 +139,30 @@ void AcDeTeste::GravarRaiz(const QString& arquivo) const
     const bool gravado = file.open(QIODevice::WriteOnly) && file.write(dados, tamanho) == tamanho;
     BIO_free(bio);
     Exigir(gravado, "root file");
+}
+
+void AcDeTeste::EmitirParaToken(const Emissao& emissao, QByteArray& chavePem, QByteArray& certificadoDer) const
+{
+    const Certificado titular(Titular(emissao), &X509_free);
+    unsigned char* der = nullptr;
+    const int tamanho = i2d_X509(titular.get(), &der);
+    Exigir(tamanho > 0, "certificate encoding");
+    certificadoDer = QByteArray(reinterpret_cast<const char*>(der), tamanho);
+    OPENSSL_free(der);
+    BIO* bio = BIO_new(BIO_s_mem());
+    PEM_write_bio_PrivateKey(bio, d_->chaveTitular.get(), nullptr, nullptr, 0, nullptr, nullptr);
+    char* dados = nullptr;
+    const long bytes = BIO_get_mem_data(bio, &dados);
+    chavePem = QByteArray(dados, static_cast<qsizetype>(bytes));
+    BIO_free(bio);
+}
+
+QByteArray AcDeTeste::Intermediaria() const
+{
+    unsigned char* der = nullptr;
+    const int tamanho = i2d_X509(d_->intermediaria.get(), &der);
+    Exigir(tamanho > 0, "intermediate encoding");
+    QByteArray resultado(reinterpret_cast<const char*>(der), tamanho);
+    OPENSSL_free(der);
+    return resultado;
 }
