@@ -1,5 +1,7 @@
 #include "TDadosCertificado.h"
 
+#include "FormatarCpfCnpj.h"
+
 #include <openssl/asn1.h>
 #include <openssl/objects.h>
 #include <openssl/x509.h>
@@ -58,16 +60,6 @@ QString Entrada(const X509_NAME* nome, int nid)
     return TextoAsn1(X509_NAME_ENTRY_get_data(X509_NAME_get_entry(nome, posicao)));
 }
 
-QString Digitos(const QString& texto)
-{
-    QString digitos;
-    for (const QChar c : texto) {
-        if (c.isDigit() && c.unicode() < 128)
-            digitos += c;
-    }
-    return digitos;
-}
-
 void LerOutrosNomes(X509* certificado, TDadosCertificado& dados)
 {
     using Nomes = std::unique_ptr<GENERAL_NAMES, decltype(&GENERAL_NAMES_free)>;
@@ -84,13 +76,13 @@ void LerOutrosNomes(X509* certificado, TDadosCertificado& dados)
             continue;
         const QString valor = ValorDoOutroNome(nome->d.otherName->value);
         if (qstrcmp(oid, kOidCnpj) == 0) {
-            dados.cnpj = Digitos(valor).left(14);
+            dados.cnpj = SomenteDigitos(valor).left(14);
         } else if (qstrcmp(oid, kOidResponsavel) == 0) {
             dados.responsavel = valor;
         } else if (qstrcmp(oid, kOidDadosResponsavel) == 0) {
             // Birth date (8 digits), then the CPF (11), then other numbers.
             const QString cpf = valor.mid(8, 11);
-            if (cpf.size() == 11 && Digitos(cpf) == cpf && cpf != QString(11, QLatin1Char('0')))
+            if (cpf.size() == 11 && SomenteDigitos(cpf) == cpf && cpf != QString(11, QLatin1Char('0')))
                 dados.cpfResponsavel = cpf;
         }
     }

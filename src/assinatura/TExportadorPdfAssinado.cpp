@@ -1,0 +1,23 @@
+#include "TExportadorPdfAssinado.h"
+
+#include <QBuffer>
+
+TExportadorPdfAssinado::TExportadorPdfAssinado(const QString& arquivo, const TCredencial& credencial, Lugar lugar)
+    : TExportadorPdf(arquivo), credencial_(credencial), lugar_(std::move(lugar))
+{
+}
+
+void TExportadorPdfAssinado::Pagina(const TPagina& pagina)
+{
+    TExportadorPdf::Pagina(pagina);
+    ultima_ = pagina;
+}
+
+void TExportadorPdfAssinado::Terminar()
+{
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    Escrever(pdf);
+    const QByteArray assinado = AssinarPdf(pdf.data(), credencial_, QDateTime::currentDateTimeUtc(), lugar_(ultima_));
+    Saida().write(assinado);
+}
