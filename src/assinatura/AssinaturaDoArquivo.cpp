@@ -29,7 +29,8 @@ QString ArquivoDaAssinatura(const QString& arquivo)
 
 void AssinarArquivo(const TCredencial& credencial, const QString& arquivo)
 {
-    const QByteArray assinatura = AssinarDestacado(credencial, Ler(arquivo), THoraDaAssinatura::NosAtributos);
+    const QByteArray conteudo = Ler(arquivo);
+    const QByteArray assinatura = AssinarDestacado(credencial, {conteudo}, THoraDaAssinatura::NosAtributos);
     const QString destino = ArquivoDaAssinatura(arquivo);
     TvoGravacaoSegura gravacao(destino);
     try {
@@ -52,5 +53,6 @@ TVerificacaoCms VerificarArquivo(const QString& arquivo)
                                      .arg(QFileInfo(arquivo).fileName(), QFileInfo(p7s).fileName());
         return semAssinatura;
     }
-    return VerificarDestacado(Ler(p7s, kMaiorAssinatura + 1), Ler(arquivo));
+    const QByteArray conteudo = Ler(arquivo);
+    return VerificarDestacado(Ler(p7s, kMaiorAssinatura + 1), {conteudo});
 }

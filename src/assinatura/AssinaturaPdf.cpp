@@ -444,27 +444,29 @@ TMarca Marca(const QString& texto, const TPaginaPdf& pagina, const TLugarDaMarca
     return marca;
 }
 
-// The update's objects, written in number order after the original bytes.
+// The update's objects, written in number order after the original bytes,
+// which are never copied.
 class TAtualizacao {
 public:
-    TAtualizacao(const QByteArray& pdf) : saida_(pdf)
+    explicit TAtualizacao(const QByteArray& pdf) : pdf_(pdf)
     {
-        if (!saida_.endsWith('\n') && !saida_.endsWith('\r'))
+        if (!pdf.endsWith('\n') && !pdf.endsWith('\r'))
             saida_ += '\n';
     }
 
     void Objeto(int numero, int geracao, const QByteArray& corpo) { objetos_[numero] = {geracao, corpo}; }
 
-    // Writes the objects, the cross-reference section and the trailer.
+    // The objects, the cross-reference section and the trailer: what goes
+    // after the original bytes.
     QByteArray Concluir(const TDicionario& trailerAnterior, qint64 xrefAnterior, int tamanho)
     {
         std::map<int, qsizetype> posicoes;
         for (const auto& [numero, objeto] : objetos_) {
-            posicoes[numero] = saida_.size();
+            posicoes[numero] = Posicao();
             saida_ += QByteArray::number(numero) + ' ' + QByteArray::number(objeto.first) + " obj\n" + objeto.second
                       + "\nendobj\n";
         }
-        const qsizetype xref = saida_.size();
+        const qsizetype xref = Posicao();
         saida_ += "xref\n0 1\n0000000000 65535 f \n";
         for (auto inicio = objetos_.begin(); inicio != objetos_.end();) {
             auto fim = inicio;
@@ -492,6 +494,9 @@ public:
     }
 
 private:
+    qsizetype Posicao() const { return pdf_.size() + saida_.size(); }
+
+    const QByteArray& pdf_;
     QByteArray saida_;
     std::map<int, std::pair<int, QByteArray>> objetos_;
 };
@@ -525,8 +530,8 @@ QString TextoDaMarca(const TDadosCertificado& titular, const QDateTime& quando)
         .arg(titular.titular, Formatar_CPF_CNPJ(titular.cnpj), data);
 }
 
-QByteArray AssinarPdf(const QByteArray& pdf, const TCredencial& credencial, const QDateTime& quando,
-                      const TLugarDaMarca& lugar)
+QByteArray AtualizacaoAssinada(const QByteArray& pdf, const TCredencial& credencial, const QDateTime& quando,
+                               const TLugarDaMarca& lugar)
 {
     const TDocumentoPdf documento(pdf);
     const std::optional<TReferencia> raiz = Referencia(Valor(documento.Trailer(), "/Root"));
@@ -594,22 +599,30 @@ QByteArray AssinarPdf(const QByteArray& pdf, const TCredencial& credencial, cons
                            + kAreaDoIntervalo + "\n" + contents + "\n/M " + DataPdf(quando) + " /Name "
                            + TextoPdf(credencial.Dados().titular) + " >>");
 
-    QByteArray assinado = atualizacao.Concluir(documento.Trailer(), documento.Xref(), proximo);
+    QByteArray atualizada = atualizacao.Concluir(documento.Trailer(), documento.Xref(), proximo);
 
     // The signature covers every byte but its own hexadecimal text.
-    const qsizetype inicio = assinado.indexOf(contents, pdf.size()) + qsizetype(std::strlen("/Contents "));
+    const qsizetype inicio = atualizada.indexOf(contents) + qsizetype(std::strlen("/Contents "));
     const qsizetype fim = inicio + kBytesDaAssinatura * 2 + 2;
-    const qsizetype intervalo = assinado.lastIndexOf(kAreaDoIntervalo, inicio);
-    const QByteArray numeros = "[0 " + QByteArray::number(inicio) + ' ' + QByteArray::number(fim) + ' '
-                               + QByteArray::number(assinado.size() - fim) + ']';
-    assinado.replace(intervalo, kAreaDoIntervalo.size(), numeros.leftJustified(kAreaDoIntervalo.size(), ' '));
+    const qsizetype intervalo = atualizada.lastIndexOf(kAreaDoIntervalo, inicio);
+    const QByteArray numeros = "[0 " + QByteArray::number(pdf.size() + inicio) + ' ' + QByteArray::number(pdf.size() + fim)
+                               + ' ' + QByteArray::number(atualizada.size() - fim) + ']';
+    atualizada.replace(intervalo, kAreaDoIntervalo.size(), numeros.leftJustified(kAreaDoIntervalo.size(), ' '));
 
-    const QByteArray cms = AssinarDestacado(credencial, assinado.left(inicio) + assinado.mid(fim), THoraDaAssinatura::NoDocumento);
+    const QByteArrayView parte = atualizada;
+    const QByteArray cms = AssinarDestacado(credencial, {pdf, parte.first(inicio), parte.sliced(fim)},
+                                            THoraDaAssinatura::NoDocumento);
     if (cms.size() > kBytesDaAssinatura)
         throw Exception(QStringLiteral("A assinatura deste certificado não cabe no espaço reservado no PDF."));
     const QByteArray hexa = cms.toHex();
-    assinado.replace(inicio + 1, hexa.size(), hexa);
-    return assinado;
+    atualizada.replace(inicio + 1, hexa.size(), hexa);
+    return atualizada;
+}
+
+QByteArray AssinarPdf(const QByteArray& pdf, const TCredencial& credencial, const QDateTime& quando,
+                      const TLugarDaMarca& lugar)
+{
+    return pdf + AtualizacaoAssinada(pdf, credencial, quando, lugar);
 }
 
 TVerificacaoCms VerificarPdf(const QByteArray& pdf)
@@ -637,7 +650,8 @@ TVerificacaoCms VerificarPdf(const QByteArray& pdf)
         return resultado;
     }
     const QByteArray der = QByteArray::fromHex(pdf.mid(inicio + 1, fim - inicio - 2));
-    resultado = VerificarDestacado(der, pdf.left(inicio) + pdf.mid(fim, intervalos[3]));
+    const QByteArrayView bytes = pdf;
+    resultado = VerificarDestacado(der, {bytes.first(inicio), bytes.sliced(fim, intervalos[3])});
     const qsizetype m = pdf.indexOf("/M ", fim);
     if (m >= 0 && m - fim < 256)
         resultado.quando = LerDataPdf(QByteArrayView(pdf).sliced(m, std::min<qsizetype>(40, pdf.size() - m)));

@@ -26,6 +26,9 @@ QString TextoDaMarca(const TDadosCertificado& titular, const QDateTime& quando);
 // not ours, or whose cross-reference is a stream).
 QByteArray AssinarPdf(const QByteArray& pdf, const TCredencial& credencial, const QDateTime& quando,
                       const TLugarDaMarca& lugar);
+// Only what goes after the PDF's bytes, for a writer that has them already.
+QByteArray AtualizacaoAssinada(const QByteArray& pdf, const TCredencial& credencial, const QDateTime& quando,
+                               const TLugarDaMarca& lugar);
 
 // The last signature of a PDF: whether it matches the bytes it covers and
 // covers the whole file, who signed it and when (/M).

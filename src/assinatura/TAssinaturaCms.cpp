@@ -9,13 +9,13 @@
 #include <openssl/x509.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace {
 
 using Cms = std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)>;
-using Bio = std::unique_ptr<BIO, decltype(&BIO_free)>;
 
 // The first error's own text when it has one (a token's answer, put
 // there by whoever signs for the key), else OpenSSL's reason.
@@ -38,13 +38,55 @@ QString UltimoErro()
                                      : QStringLiteral("Não foi possível assinar com este certificado: %1.").arg(motivo));
 }
 
-Bio Memoria(const QByteArray& dados)
-{
-    Bio bio(BIO_new_mem_buf(dados.constData(), static_cast<int>(dados.size())), &BIO_free);
-    if (!bio)
-        throw std::bad_alloc();
-    return bio;
-}
+// A source of the pieces, read in place: hashing a large PDF copies none
+// of it.
+class TLeituraEmPartes {
+public:
+    explicit TLeituraEmPartes(TPartes partes) : partes_(partes)
+    {
+        static BIO_METHOD* const metodo = [] {
+            BIO_METHOD* novo = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "partes");
+            BIO_meth_set_read(novo, &TLeituraEmPartes::Ler);
+            BIO_meth_set_ctrl(novo, &TLeituraEmPartes::Controlar);
+            return novo;
+        }();
+        bio_ = BIO_new(metodo);
+        if (!bio_)
+            throw std::bad_alloc();
+        BIO_set_data(bio_, this);
+        BIO_set_init(bio_, 1);
+    }
+    ~TLeituraEmPartes() { BIO_free(bio_); }
+    TLeituraEmPartes(const TLeituraEmPartes&) = delete;
+    TLeituraEmPartes& operator=(const TLeituraEmPartes&) = delete;
+
+    BIO* Bio() const { return bio_; }
+
+private:
+    static int Ler(BIO* bio, char* destino, int tamanho)
+    {
+        auto* leitura = static_cast<TLeituraEmPartes*>(BIO_get_data(bio));
+        while (leitura->parte_ < leitura->partes_.size()
+               && leitura->posicao_ == leitura->partes_[leitura->parte_].size()) {
+            ++leitura->parte_;
+            leitura->posicao_ = 0;
+        }
+        if (leitura->parte_ == leitura->partes_.size() || tamanho <= 0)
+            return 0;
+        const QByteArrayView parte = leitura->partes_[leitura->parte_];
+        const qsizetype lidos = std::min<qsizetype>(tamanho, parte.size() - leitura->posicao_);
+        std::memcpy(destino, parte.data() + leitura->posicao_, static_cast<size_t>(lidos));
+        leitura->posicao_ += lidos;
+        return static_cast<int>(lidos);
+    }
+
+    static long Controlar(BIO*, int comando, long, void*) { return comando == BIO_CTRL_FLUSH ? 1 : 0; }
+
+    std::vector<QByteArrayView> partes_;
+    size_t parte_ = 0;
+    qsizetype posicao_ = 0;
+    BIO* bio_;
+};
 
 // A DER length.
 void AcrescentarTamanho(QByteArray& der, qsizetype tamanho)
@@ -131,7 +173,7 @@ QDateTime HoraDaAssinatura(CMS_SignerInfo* signatario)
 
 } // namespace
 
-QByteArray AssinarDestacado(const TCredencial& credencial, const QByteArray& dados, THoraDaAssinatura hora)
+QByteArray AssinarDestacado(const TCredencial& credencial, TPartes dados, THoraDaAssinatura hora)
 {
     const QString impedimento = credencial.Dados().Impedimento(QDateTime::currentDateTimeUtc());
     if (!impedimento.isEmpty())
@@ -149,15 +191,15 @@ QByteArray AssinarDestacado(const TCredencial& credencial, const QByteArray& dad
         if (X509_cmp(outro, credencial.Certificado()) != 0 && CMS_add1_cert(cms.get(), outro) != 1)
             FalharAssinatura();
     }
-    const Bio entrada = Memoria(dados);
-    if (CMS_final(cms.get(), entrada.get(), nullptr, kModo) != 1)
+    const TLeituraEmPartes entrada(dados);
+    if (CMS_final(cms.get(), entrada.Bio(), nullptr, kModo) != 1)
         FalharAssinatura();
     if (hora == THoraDaAssinatura::NoDocumento)
         AssinarSemHora(signatario, credencial.Chave());
     return Der(cms.get());
 }
 
-TVerificacaoCms VerificarDestacado(const QByteArray& assinatura, const QByteArray& dados)
+TVerificacaoCms VerificarDestacado(const QByteArray& assinatura, TPartes dados)
 {
     TVerificacaoCms resultado;
     const auto* cursor = reinterpret_cast<const unsigned char*>(assinatura.constData());
@@ -171,10 +213,10 @@ TVerificacaoCms VerificarDestacado(const QByteArray& assinatura, const QByteArra
     CMS_SignerInfo* signatario = sk_CMS_SignerInfo_value(signatarios, 0);
     resultado.quando = HoraDaAssinatura(signatario);
 
-    const Bio conteudo = Memoria(dados);
+    const TLeituraEmPartes conteudo(dados);
     // The chain is not checked: only the bytes against the certificate the
     // signature carries.
-    resultado.intacta = CMS_verify(cms.get(), nullptr, nullptr, conteudo.get(), nullptr,
+    resultado.intacta = CMS_verify(cms.get(), nullptr, nullptr, conteudo.Bio(), nullptr,
                                    CMS_DETACHED | CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY) == 1;
     if (!resultado.intacta)
         resultado.problema = QStringLiteral("O conteúdo não confere com a assinatura: foi alterado depois de assinado.");

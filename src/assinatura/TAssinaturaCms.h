@@ -6,7 +6,13 @@
 #include <QDateTime>
 #include <QString>
 
+#include <initializer_list>
+
 class TCredencial;
+
+// The signed bytes, in pieces read one after another: a PDF's signature
+// covers the file but the place the signature itself goes in.
+using TPartes = std::initializer_list<QByteArrayView>;
 
 // Where a signature states when it was made.
 enum class THoraDaAssinatura {
@@ -19,7 +25,7 @@ enum class THoraDaAssinatura {
 // the chain the credential holds; DER. Raises the general error when the
 // certificate cannot sign now (expired, not yet valid, not for signing) or
 // the key fails.
-QByteArray AssinarDestacado(const TCredencial& credencial, const QByteArray& dados, THoraDaAssinatura hora);
+QByteArray AssinarDestacado(const TCredencial& credencial, TPartes dados, THoraDaAssinatura hora);
 
 // What a detached signature says of the bytes it is checked against.
 struct TVerificacaoCms {
@@ -34,4 +40,4 @@ struct TVerificacaoCms {
 
 // Checks a detached signature against the bytes. Whether the signer's
 // certificate chains to a trusted root is not decided here.
-TVerificacaoCms VerificarDestacado(const QByteArray& assinatura, const QByteArray& dados);
+TVerificacaoCms VerificarDestacado(const QByteArray& assinatura, TPartes dados);

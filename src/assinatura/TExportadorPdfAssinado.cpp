@@ -18,6 +18,8 @@ void TExportadorPdfAssinado::Terminar()
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
     Escrever(pdf);
-    const QByteArray assinado = AssinarPdf(pdf.data(), credencial_, QDateTime::currentDateTimeUtc(), lugar_(ultima_));
-    Saida().write(assinado);
+    const QByteArray atualizacao =
+        AtualizacaoAssinada(pdf.data(), credencial_, QDateTime::currentDateTimeUtc(), lugar_(ultima_));
+    Saida().write(pdf.data());
+    Saida().write(atualizacao);
 }

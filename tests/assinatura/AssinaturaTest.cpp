@@ -99,8 +99,8 @@ TEST_F(Assinatura, TheBidFileSignatureIsCheckedByOpensslAndCatchesAChangedByte)
 TEST_F(Assinatura, ASignatureWithoutSigningTimeStillVerifies)
 {
     const QByteArray dados(100'000, 'x');
-    const QByteArray assinatura = AssinarDestacado(*Abrir(A1()), dados, THoraDaAssinatura::NoDocumento);
-    const TVerificacaoCms verificacao = VerificarDestacado(assinatura, dados);
+    const QByteArray assinatura = AssinarDestacado(*Abrir(A1()), {dados}, THoraDaAssinatura::NoDocumento);
+    const TVerificacaoCms verificacao = VerificarDestacado(assinatura, {dados});
     EXPECT_TRUE(verificacao.intacta) << verificacao.problema.toStdString();
     EXPECT_FALSE(verificacao.quando.isValid());
     EXPECT_EQ(VerificarComOpenssl(Gravar("dados.bin", dados), Gravar("dados.p7s", assinatura)), 0);
@@ -109,7 +109,7 @@ TEST_F(Assinatura, ASignatureWithoutSigningTimeStillVerifies)
 TEST_F(Assinatura, WhatIsNotASignatureIsSaidSo)
 {
     for (const QByteArray& lixo : {QByteArray(), QByteArray("\x30\x82\xff\xff", 4), QByteArray(5000, '\x30')})
-        EXPECT_EQ(VerificarDestacado(lixo, "dados").problema, QStringLiteral("A assinatura não pôde ser lida."));
+        EXPECT_EQ(VerificarDestacado(lixo, {"dados"}).problema, QStringLiteral("A assinatura não pôde ser lida."));
     EXPECT_TRUE(VerificarArquivo(Gravar("sem.ovl", "x")).problema.startsWith(QStringLiteral("O arquivo sem.ovl não tem assinatura")));
 }
 

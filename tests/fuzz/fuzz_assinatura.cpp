@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, size_t tamanho)
         VerificarPdf(resto);
         break;
     case 1:
-        VerificarDestacado(resto, QByteArrayLiteral("conteúdo assinado"));
+        VerificarDestacado(resto, {"conteúdo assinado"});
         break;
     case 2:
         AssinarPdfRecebido(resto);
