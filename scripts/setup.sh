@@ -11,6 +11,7 @@ PROPOSTA_PACKAGES=(
     fonts-liberation2 time
     libhpdf-dev poppler-utils python3-xlrd python3-olefile unrtf libwmf-bin fonts-urw-base35
     libxlsxwriter-dev libminizip-dev libcups2-dev
+    libssl-dev openssl qpdf libnss3-tools libp11-kit-dev softhsm2
 )
 
 proposta_install_packages() {

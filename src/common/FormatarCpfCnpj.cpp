@@ -15,3 +15,13 @@ QString Formatar_CPF_CNPJ(const QString& texto)
         return FormatFloat(QStringLiteral("00'.'000'.'000'/'0000'-'00"), StrToFloat(texto));
     return texto;
 }
+
+QString SomenteDigitos(QStringView texto)
+{
+    QString digitos;
+    for (const QChar c : texto) {
+        if (c >= u'0' && c <= u'9')
+            digitos += c;
+    }
+    return digitos;
+}

@@ -6,12 +6,25 @@
 
 #include <QFileInfo>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 constexpr TCorRgb kCinzaClaro = 0xE1E1E1;
 const QString kNomePrograma = QStringLiteral("Proposta");
 
 using A = TAlinhamento;
+
+// The supplier's signature line at the end of the proposal, with its name
+// and CNPJ under it, in the band's millimetres.
+constexpr float kTopoLinhaAssinatura = 1.9F;
+constexpr float kEsquerdaAssinatura = 77.5F;
+constexpr float kLarguraAssinatura = 124.9F;
+constexpr float kTopoCnpjAssinatura = 7.4F;
+// A signature's mark: one or two lines of 7-point text.
+constexpr float kAlturaMarca = 6.0F;
+constexpr float kFolga = 0.5F;
 
 // One line of a layout table: where an element sits in its band and what it
 // prints, a fixed text or a field of the supplier table.
@@ -254,9 +267,11 @@ void TrelPropos::DefinirTotais()
         [this](QString& texto) { QRDBText18Print(texto); };
 
     ChildBand2 = &QuickRep1.AdicionarFilha(*ChildBand1, QStringLiteral("ChildBand2"), 11.9F);
-    ChildBand2->Linha(1.9F, 77.5F, 124.9F, 1.3F);
-    Formatar(ChildBand2->Campo(3.7F, 77.5F, 124.9F, fornecedor("NOME")), A::Centro, 8, false);
-    Formatar(ChildBand2->Campo(7.4F, 77.5F, 124.9F, fornecedor("CNPJ")), A::Centro, 8, false).AoImprimir =
+    ChildBand2->Linha(kTopoLinhaAssinatura, kEsquerdaAssinatura, kLarguraAssinatura, 1.3F);
+    Formatar(ChildBand2->Campo(3.7F, kEsquerdaAssinatura, kLarguraAssinatura, fornecedor("NOME")), A::Centro, 8, false);
+    Formatar(ChildBand2->Campo(kTopoCnpjAssinatura, kEsquerdaAssinatura, kLarguraAssinatura, fornecedor("CNPJ")), A::Centro, 8,
+             false)
+        .AoImprimir =
         [this](QString& texto) { QRDBText10Print(texto); };
 }
 
@@ -305,6 +320,31 @@ bool TrelPropos::PermiteSalvar() const
 QString TrelPropos::Pasta() const
 {
     return proposta_.Arquivo().isEmpty() ? QString() : QFileInfo(proposta_.Arquivo()).absolutePath();
+}
+
+std::optional<QRectF> TrelPropos::LugarDaMarcaDeAssinatura(const TPagina& ultima)
+{
+    const TDefinicaoRelatorio padrao;
+    const float esquerda = padrao.margemEsquerda + kEsquerdaAssinatura;
+    const auto perto = [](float a, float b) { return std::abs(a - b) < 0.05F; };
+    const auto horizontal = [](const TItemPagina& item) { return item.tipo == TItemPagina::Tipo::Linha && item.altura == 0; };
+    const TItemPagina* linha = nullptr;
+    for (const TItemPagina& item : ultima.itens) {
+        if (horizontal(item) && perto(item.x, esquerda) && perto(item.largura, kLarguraAssinatura))
+            linha = &item;
+    }
+    if (!linha)
+        return std::nullopt;
+    // The footer's line spans the whole width: what is under the signature
+    // line must end above it.
+    float rodape = std::numeric_limits<float>::max();
+    for (const TItemPagina& item : ultima.itens) {
+        if (horizontal(item) && item.largura > kLarguraAssinatura && item.y > linha->y)
+            rodape = std::min(rodape, item.y);
+    }
+    const float abaixo = linha->y + (kTopoCnpjAssinatura - kTopoLinhaAssinatura) + 3.5F + kFolga;
+    const float topo = abaixo + kAlturaMarca <= rodape ? abaixo : linha->y - kAlturaMarca - kFolga;
+    return QRectF(esquerda, topo, kLarguraAssinatura, kAlturaMarca);
 }
 
 bool TrelPropos::LotePossuiItemCotado(int codLote) const

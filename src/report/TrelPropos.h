@@ -5,9 +5,11 @@
 #include "TProdutorPaginas.h"
 #include "TRelatorio.h"
 
+#include <QRectF>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -43,6 +45,11 @@ public:
 
     bool LotePossuiItemCotado(int codLote) const;
 
+    // Where a digital signature's visible mark goes on the last page, in mm
+    // from its top-left corner: under the signature line, the supplier's
+    // name and CNPJ, or just above the line when the page's footer leaves
+    // no room below. None for a page without the signature line.
+    static std::optional<QRectF> LugarDaMarcaDeAssinatura(const TPagina& ultima);
 
 private:
     void DefinirCabecalho();

@@ -15,7 +15,8 @@ public:
 protected:
     void Comecar() override { pdf_.emplace(Folha()); }
     void Pagina(const TPagina& pagina) override { pdf_->AdicionarPagina(pagina); }
-    void Terminar() override { pdf_->Gravar(Saida()); }
+    void Terminar() override { Escrever(Saida()); }
+    void Escrever(QIODevice& destino) { pdf_->Gravar(destino); }
 
 private:
     std::optional<TEscritorPdf> pdf_;

@@ -1,0 +1,58 @@
+#include "AssinaturaDoArquivo.h"
+
+#include "Errors.h"
+#include "TAssinaturaCms.h"
+#include "TvoGravacaoSegura.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QByteArray Ler(const QString& arquivo, qint64 limite = -1)
+{
+    QFile file(arquivo);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Não foi possível abrir o arquivo %1.").arg(QFileInfo(arquivo).fileName()));
+    return limite < 0 ? file.readAll() : file.read(limite);
+}
+
+// A signature holds a few certificates: anything this large is not one.
+constexpr qint64 kMaiorAssinatura = 1 << 20;
+
+} // namespace
+
+QString ArquivoDaAssinatura(const QString& arquivo)
+{
+    return arquivo + QStringLiteral(".p7s");
+}
+
+void AssinarArquivo(const TCredencial& credencial, const QString& arquivo)
+{
+    const QByteArray conteudo = Ler(arquivo);
+    const QByteArray assinatura = AssinarDestacado(credencial, {conteudo}, THoraDaAssinatura::NosAtributos);
+    const QString destino = ArquivoDaAssinatura(arquivo);
+    TvoGravacaoSegura gravacao(destino);
+    try {
+        QIODevice& saida = gravacao.Abrir();
+        if (saida.write(assinatura) != assinatura.size())
+            throw Exception(QStringLiteral("Erro ao tentar gravar o arquivo: %1").arg(destino));
+        gravacao.Concluir();
+    } catch (const Exception& erro) {
+        throw Exception(QStringLiteral("Não foi possível gravar a assinatura em %1.\n%2\n%3")
+                            .arg(destino, erro.Message(), TvoGravacaoSegura::DescreverSituacao(gravacao.Situacao())));
+    }
+}
+
+TVerificacaoCms VerificarArquivo(const QString& arquivo)
+{
+    const QString p7s = ArquivoDaAssinatura(arquivo);
+    if (!QFileInfo::exists(p7s)) {
+        TVerificacaoCms semAssinatura;
+        semAssinatura.problema = QStringLiteral("O arquivo %1 não tem assinatura (%2).")
+                                     .arg(QFileInfo(arquivo).fileName(), QFileInfo(p7s).fileName());
+        return semAssinatura;
+    }
+    const QByteArray conteudo = Ler(arquivo);
+    return VerificarDestacado(Ler(p7s, kMaiorAssinatura + 1), {conteudo});
+}
