@@ -1,6 +1,7 @@
 // proposta-cli: the proposal document from the command line. Messages go to
 // stderr; questions are answered with their default button.
 
+#include "AssinaturaCli.h"
 #include "Conversions.h"
 #include "FormatarCpfCnpj.h"
 #include "GravacaoCli.h"
@@ -74,11 +75,19 @@ const char* const kUso =
     "                                             com --aplicar, preenche os itens com as de mesmo\n"
     "                                             produto e mesmo nome e mostra o resumo; com --gravar,\n"
     "                                             grava a proposta se nenhuma foi recusada\n"
+    "  proposta-cli assinar ARQUIVO (--certificado A1.pfx | --token [ROTULO]) [--senha-arquivo F]\n"
+    "               [--pdf SAIDA.pdf [--somente-cotados]] [--p7s]\n"
+    "                                             assina o PDF da proposta (SAIDA.pdf) e/ou o arquivo\n"
+    "                                             (ARQUIVO.p7s) com o certificado A1 ou o do token; a\n"
+    "                                             senha ou o PIN vem de F ou de PROPOSTA_SENHA_CERTIFICADO\n"
+    "  proposta-cli verificar-assinatura ARQUIVO.pdf|ARQUIVO\n"
+    "                                             mostra quem assinou e quando, e se o conteúdo confere\n"
     "Toda gravação registra a proposta no histórico de preços; se não puder, avisa e segue.\n"
     "Quem grava não grava um arquivo aberto em outro programa; --forcar grava mesmo assim.\n"
     "Formatos: qrp (relatório salvo), txt, csv, pdf, qrx, htm, xls, rtf, wmf.\n"
     "Saída: 0 sucesso; 1 uma conferência impediu a gravação, a saída não pôde ser gravada,\n"
-    "o arquivo está aberto em outro programa ou a impressão não pôde ser feita;\n"
+    "o arquivo está aberto em outro programa, a impressão não pôde ser feita, o certificado\n"
+    "não pôde assinar ou a assinatura não confere;\n"
     "2 arquivo ilegível ou uso incorreto.\n";
 
 void Imprimir(const QString& texto)
@@ -454,6 +463,11 @@ int main(int argc, char* argv[])
         return CopiarFornecedor(argumentos);
     if (comando == QLatin1String("historico")) {
         const std::optional<int> saida = ComandoHistorico(argumentos);
+        return saida ? *saida : Uso();
+    }
+    if (comando == QLatin1String("assinar") || comando == QLatin1String("verificar-assinatura")) {
+        const std::optional<int> saida =
+            comando == QLatin1String("assinar") ? ComandoAssinar(argumentos) : ComandoVerificarAssinatura(argumentos);
         return saida ? *saida : Uso();
     }
     const QString arquivo = argumentos.takeFirst();

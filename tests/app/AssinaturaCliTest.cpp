@@ -1,0 +1,130 @@
+#include "assinatura/AssinaturaFixture.h"
+
+#include "AssinaturaDoArquivo.h"
+#include "AssinaturaPdf.h"
+
+namespace {
+
+struct Execucao {
+    int codigo;
+    QString saida;
+    QString erros;
+};
+
+class AssinaturaCli : public AssinaturaFixture {
+protected:
+    void SetUp() override
+    {
+        proposta_ = Caminho("proposta.ovl");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(PROPOSTA_FIXTURES "/exemplo.ovl"), proposta_));
+        senha_ = Gravar("senha.txt", "segredo\n");
+    }
+
+    static Execucao Cli(const QStringList& argumentos, const QByteArray& senhaNoAmbiente = {})
+    {
+        QProcess processo;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        if (!senhaNoAmbiente.isEmpty())
+            ambiente.insert(QStringLiteral("PROPOSTA_SENHA_CERTIFICADO"), QString::fromUtf8(senhaNoAmbiente));
+        processo.setProcessEnvironment(ambiente);
+        processo.start(QStringLiteral(PROPOSTA_CLI), argumentos);
+        EXPECT_TRUE(processo.waitForFinished(60'000));
+        return {processo.exitCode(), QString::fromUtf8(processo.readAllStandardOutput()),
+                QString::fromUtf8(processo.readAllStandardError())};
+    }
+
+    static QByteArray Conteudo(const QString& arquivo)
+    {
+        QFile file(arquivo);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString proposta_;
+    QString senha_;
+};
+
+TEST_F(AssinaturaCli, SignsThePdfAndTheBidFileThatVerificarAssinaturaThenChecks)
+{
+    const QString pdf = Caminho("proposta.pdf");
+    const Execucao assinar = Cli({QStringLiteral("assinar"), proposta_, QStringLiteral("--certificado"), A1(),
+                                  QStringLiteral("--senha-arquivo"), senha_, QStringLiteral("--pdf"), pdf,
+                                  QStringLiteral("--p7s")});
+    ASSERT_EQ(assinar.codigo, 0) << assinar.erros.toStdString();
+    for (const char* esperado : {"Titular: EMPRESA DE TESTE LTDA", "CNPJ: 11.222.333/0001-81", "PDF assinado: ",
+                                 "Assinatura do arquivo: "})
+        EXPECT_TRUE(assinar.saida.contains(QString::fromUtf8(esperado))) << esperado << "\n" << assinar.saida.toStdString();
+    EXPECT_TRUE(VerificarPdf(Conteudo(pdf)).intacta);
+    EXPECT_TRUE(VerificarArquivo(proposta_).intacta);
+
+    for (const QString& assinado : {pdf, proposta_}) {
+        const Execucao verificar = Cli({QStringLiteral("verificar-assinatura"), assinado});
+        EXPECT_EQ(verificar.codigo, 0) << verificar.saida.toStdString() << verificar.erros.toStdString();
+        EXPECT_TRUE(verificar.saida.contains(QStringLiteral("Conteúdo íntegro: a assinatura confere.")));
+        EXPECT_TRUE(verificar.saida.contains(QStringLiteral("Assinado em: ")));
+    }
+
+    QFile arquivo(proposta_);
+    ASSERT_TRUE(arquivo.open(QIODevice::Append));
+    arquivo.write("\n");
+    arquivo.close();
+    const Execucao alterado = Cli({QStringLiteral("verificar-assinatura"), proposta_});
+    EXPECT_EQ(alterado.codigo, 1);
+    EXPECT_TRUE(alterado.saida.contains(QStringLiteral("foi alterado depois de assinado"))) << alterado.saida.toStdString();
+}
+
+TEST_F(AssinaturaCli, ThePasswordComesFromTheEnvironmentToo)
+{
+    const Execucao assinar =
+        Cli({QStringLiteral("assinar"), proposta_, QStringLiteral("--certificado"), A1(), QStringLiteral("--p7s")}, "segredo");
+    EXPECT_EQ(assinar.codigo, 0) << assinar.erros.toStdString();
+    EXPECT_TRUE(VerificarArquivo(proposta_).intacta);
+}
+
+// Each refusal says why on stderr and writes nothing.
+TEST_F(AssinaturaCli, ARefusedSignatureWritesNothing)
+{
+    AcDeTeste::Emissao outraEmpresa;
+    outraEmpresa.titular = QStringLiteral("OUTRA EMPRESA LTDA:99888777000166");
+    outraEmpresa.cnpj = QStringLiteral("99888777000166");
+    AcDeTeste::Emissao vencido;
+    vencido.desde = -400;
+    vencido.ate = -1;
+    const QString pdf = Caminho("proposta.pdf");
+    const struct {
+        const char* caso;
+        AcDeTeste::Emissao emissao;
+        QByteArray senha;
+        const char* mensagem;
+    } casos[] = {
+        {"wrong password", {}, "errada\n", "A senha do certificado está errada."},
+        {"another company", outraEmpresa, "segredo\n",
+         "O certificado é de CNPJ 99.888.777/0001-66, e a proposta é do fornecedor CNPJ 11.222.333/0001-81. "
+         "Assinar mesmo assim?"},
+        {"expired", vencido, "segredo\n", "O certificado venceu em "},
+    };
+    for (const auto& caso : casos) {
+        const Execucao assinar = Cli({QStringLiteral("assinar"), proposta_, QStringLiteral("--certificado"), A1(caso.emissao),
+                                      QStringLiteral("--senha-arquivo"), Gravar("senha.txt", caso.senha),
+                                      QStringLiteral("--pdf"), pdf, QStringLiteral("--p7s")});
+        EXPECT_EQ(assinar.codigo, 1) << caso.caso;
+        EXPECT_TRUE(assinar.erros.contains(QString::fromUtf8(caso.mensagem))) << caso.caso << "\n" << assinar.erros.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf)) << caso.caso;
+        EXPECT_FALSE(QFile::exists(ArquivoDaAssinatura(proposta_))) << caso.caso;
+    }
+}
+
+TEST_F(AssinaturaCli, APasswordIsNeverAnArgumentAndSomethingMustBeSigned)
+{
+    for (const QStringList& argumentos :
+         {QStringList{QStringLiteral("assinar"), proposta_, QStringLiteral("--certificado"), A1(), QStringLiteral("--senha"),
+                      QStringLiteral("segredo"), QStringLiteral("--p7s")},
+          QStringList{QStringLiteral("assinar"), proposta_, QStringLiteral("--certificado"), A1()},
+          QStringList{QStringLiteral("assinar"), proposta_, QStringLiteral("--p7s")},
+          QStringList{QStringLiteral("verificar-assinatura")}}) {
+        const Execucao execucao = Cli(argumentos);
+        EXPECT_EQ(execucao.codigo, 2) << argumentos.join(u' ').toStdString();
+        EXPECT_TRUE(execucao.erros.startsWith(QStringLiteral("Uso:"))) << execucao.erros.toStdString();
+    }
+}
+
+} // namespace
