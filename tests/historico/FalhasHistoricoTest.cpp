@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 
 namespace {
 
@@ -183,6 +184,54 @@ TEST_P(HistoricoServidor, AConnectionLostIsSaidAndAReopeningGoesOn)
     EXPECT_EQ(historico->Erro(), QStringLiteral("a conexão com o servidor localhost foi perdida"));
     EXPECT_TRUE(historico->Abrir()) << historico->Erro().toStdString();
     EXPECT_TRUE(historico->Registrar(Exemplo(), QStringLiteral("a.ovl"), Momento(0))) << historico->Erro().toStdString();
+}
+
+// A user the server asks a password of (one ~/.pgpass does not hold): the
+// store says so, and opens with the password given.
+TEST_P(HistoricoServidor, APasswordAskedForIsSaidAndTheOneGivenOpens)
+{
+    const QString usuario = BancoNoServidor() + QStringLiteral("_senha");
+    QString erro;
+    QVariant arquivoHba;
+    ASSERT_TRUE(NoServidor(QStringLiteral("SHOW hba_file"), erro, &arquivoHba)) << erro.toStdString();
+    const QString hba = arquivoHba.toString();
+    const QByteArray regras = BidFiles::Read(hba);
+    ASSERT_FALSE(regras.isEmpty());
+    const auto executar = [&](const QString& comando) {
+        EXPECT_TRUE(NoServidor(comando, erro)) << comando.toStdString() << ": " << erro.toStdString();
+    };
+    executar(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'segredo'").arg(usuario));
+    executar(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(BancoNoServidor(), usuario));
+    {
+        QFile arquivo(hba);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write(QStringLiteral("local all %1 scram-sha-256\n").arg(usuario).toUtf8() + regras);
+    }
+    executar(QStringLiteral("SELECT pg_reload_conf()"));
+
+    QUrl url(endereco.endereco);
+    url.setUserName(usuario);
+    {
+        THistoricoPrecos historico({url.toString(), true});
+        EXPECT_FALSE(historico.Abrir());
+        EXPECT_TRUE(historico.PedeSenha());
+        EXPECT_EQ(historico.Erro(), QStringLiteral("o servidor localhost pede uma senha"));
+        EXPECT_FALSE(historico.Abrir(QStringLiteral("errada")));
+        EXPECT_TRUE(historico.PedeSenha());
+        EXPECT_TRUE(historico.Abrir(QStringLiteral("segredo"))) << historico.Erro().toStdString();
+        EXPECT_FALSE(historico.PedeSenha());
+        EXPECT_TRUE(historico.Registrar(Exemplo(), QStringLiteral("a.ovl"), Momento(0))) << historico.Erro().toStdString();
+    }
+
+    {
+        QFile arquivo(hba);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write(regras);
+    }
+    executar(QStringLiteral("SELECT pg_reload_conf()"));
+    // The role owns the database and its tables: both go before it.
+    executar(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(BancoNoServidor()));
+    executar(QStringLiteral("DROP ROLE %1").arg(usuario));
 }
 
 TEST_P(HistoricoServidor, AServerThatDoesNotAnswerIsSaid)

@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-bool NoServidor(const QString& comando, QString& erro)
+bool NoServidor(const QString& comando, QString& erro, QVariant* resultado)
 {
     const QString uri = qEnvironmentVariable("PROPOSTA_TESTE_POSTGRES");
     const QString nome = QStringLiteral("manutencao-teste");
@@ -26,6 +26,8 @@ bool NoServidor(const QString& comando, QString& erro)
             QSqlQuery consulta(banco);
             feito = consulta.exec(comando);
             erro = consulta.lastError().text();
+            if (resultado && consulta.next())
+                *resultado = consulta.value(0);
         } else {
             erro = banco.lastError().text();
         }
@@ -62,7 +64,7 @@ void HistoricoTeste::TearDown()
     if (banco_.isEmpty())
         return;
     QString erro;
-    EXPECT_TRUE(NoServidor(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(banco_), erro))
+    EXPECT_TRUE(NoServidor(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(banco_), erro))
         << erro.toStdString();
     banco_.clear();
 }

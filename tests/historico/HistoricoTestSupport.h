@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,9 @@ private:
     std::vector<std::unique_ptr<TProposta>> propostas_;
 };
 
-// Runs one statement on the test server's maintenance database.
-bool NoServidor(const QString& comando, QString& erro);
+// Runs one statement on the test server's maintenance database; its first
+// value into `resultado` when given.
+bool NoServidor(const QString& comando, QString& erro, QVariant* resultado = nullptr);
 
 // The name of each engine in the test names.
 std::string NomeDoMotor(const testing::TestParamInfo<MotorHistorico>& info);
