@@ -140,7 +140,7 @@ struct THistoricoPrecos::Dados {
     // The proposal's row, made or brought to this save: its id, and whether
     // the history holds a later save of it.
     bool GravarProposta(QSqlQuery& consulta, TDataSet& header, const QString& arquivo, qint64 gravadaEm, qint64& id,
-                        bool& maisNova);
+                        bool& guardadaMaisNova);
     bool GravarOfertas(QSqlQuery& consulta, TProposta& proposta, qint64 id, qint64 gravadaEm);
     bool MigrarSqlite();
     bool MigrarPostgres();
@@ -395,7 +395,7 @@ const QString kGravarOferta = QStringLiteral(
 } // namespace
 
 bool THistoricoPrecos::Dados::GravarProposta(QSqlQuery& consulta, TDataSet& header, const QString& arquivo,
-                                             qint64 gravadaEm, qint64& id, bool& maisNova)
+                                             qint64 gravadaEm, qint64& id, bool& guardadaMaisNova)
 {
     header.First();
     const QString entidade = Texto(header.FieldByName(QStringLiteral("NOMEENTIDADE")).AsString());
@@ -416,7 +416,7 @@ bool THistoricoPrecos::Dados::GravarProposta(QSqlQuery& consulta, TDataSet& head
     if (!consulta.exec() || !consulta.next())
         return Falha(consulta.lastError());
     id = consulta.value(0).toLongLong();
-    maisNova = consulta.value(1).toLongLong() > gravadaEm;
+    guardadaMaisNova = consulta.value(1).toLongLong() > gravadaEm;
     return true;
 }
 
@@ -457,11 +457,11 @@ bool THistoricoPrecos::Registrar(TProposta& proposta, const QString& arquivo, co
     QSqlQuery consulta(d_->Banco());
     consulta.setForwardOnly(true);
     qint64 id = 0;
-    bool maisNova = false;
+    bool guardadaMaisNova = false;
     // A save is the whole proposal: one older than the history holds adds
     // nothing.
-    if (!d_->GravarProposta(consulta, proposta.mdHeader, arquivo, gravadaEm, id, maisNova)
-        || (!maisNova && !d_->GravarOfertas(consulta, proposta, id, gravadaEm)))
+    if (!d_->GravarProposta(consulta, proposta.mdHeader, arquivo, gravadaEm, id, guardadaMaisNova)
+        || (!guardadaMaisNova && !d_->GravarOfertas(consulta, proposta, id, gravadaEm)))
         return d_->Desfazer(false);
     consulta.finish();
     return d_->Executar(QStringLiteral("COMMIT")) || d_->Desfazer(false);
