@@ -18,6 +18,7 @@ class QStatusBar;
 class QTabWidget;
 class QTableView;
 class TCampoVinculado;
+class TComandosHistorico;
 class TComandosPlanilha;
 class TDataSetModel;
 class TDisposicaoJanela;
@@ -63,6 +64,7 @@ public:
     QLabel* lblItensCotados;
 
     QPushButton* btnFornecedor;
+    TComandosHistorico* comandosHistorico;
     QPushButton* btnGravar;
     QPushButton* btnImprimir;
     QPushButton* btnFechar;
@@ -96,6 +98,9 @@ public:
     void PesquisarItens();
     // F3: goes to the next item without a price.
     void IrParaProximoSemPreco();
+    // Items filled from the price history: the grid, the totals and the
+    // count of priced items show them.
+    void MostrarItensAlterados();
 
 protected:
     void showEvent(QShowEvent* event) override;
