@@ -20,9 +20,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the programs need that no library link shows: Qt's window-system
-# plugins, the windows' and report's font (Liberation Sans, Arial's widths)
+# plugins, the windows' and report's font (Liberation Sans, Arial's widths),
+# the price history's SQLite driver (PostgreSQL's only for a team's server)
 # and Qt's own dialogs in Portuguese.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, shared-mime-info, desktop-file-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2, libqt6sql6-sqlite")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, shared-mime-info, desktop-file-utils, libqt6sql6-psql")
 
 include(CPack)

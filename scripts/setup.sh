@@ -6,7 +6,7 @@ PROPOSTA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 PROPOSTA_PACKAGES=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-    qt6-base-dev qt6-svg-dev qt6-translations-l10n
+    qt6-base-dev qt6-svg-dev qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql postgresql
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 time
     libhpdf-dev poppler-utils python3-xlrd python3-olefile unrtf libwmf-bin fonts-urw-base35

@@ -2,6 +2,7 @@
 #include "TovQRPreviewInterface.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -27,11 +28,9 @@ int main(int argc, char* argv[])
     const QTemporaryDir configuracao;
     for (const QSettings::Scope escopo : {QSettings::UserScope, QSettings::SystemScope})
         QSettings::setPath(QSettings::NativeFormat, escopo, configuracao.path());
-    // Every save records the proposal in the price history: the tests' own,
-    // in a folder of their own, never the user's nor a team's server.
-    const QTemporaryDir dados;
-    qputenv("XDG_DATA_HOME", dados.path().toLocal8Bit());
-    qunsetenv("PROPOSTA_HISTORICO");
+    // Saves record their prices: into the tests' own history, also from the
+    // programs the tests start.
+    qputenv("PROPOSTA_HISTORICO", QFile::encodeName(configuracao.filePath(QStringLiteral("historico.sqlite"))));
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Proposta Software"));
     QCoreApplication::setApplicationName(QStringLiteral("proposta_tests"));

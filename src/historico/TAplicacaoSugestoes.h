@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TProposta;
@@ -34,6 +35,15 @@ public:
     QString Resumo() const;
 
 private:
+    struct Alteracao;
+
+    // The offer's values checked as typing them would be; none when one is
+    // refused, with the reason kept.
+    std::optional<Alteracao> Conferir(const TBookmark& linha, int lote, int item, const TOfertaHistorico& oferta);
+    // Asks about prices above the maximum, then fills every item left, the
+    // lot total summed once at the end.
+    void Gravar(std::vector<Alteracao>& alteracoes);
+
     TProposta& proposta_;
     Confirmacao confirmar_;
     int aplicadas_ = 0;

@@ -33,13 +33,18 @@ public:
     THistoricoPrecos(const THistoricoPrecos&) = delete;
     THistoricoPrecos& operator=(const THistoricoPrecos&) = delete;
 
+    // How long a write waits for another program's before it gives up
+    // (5 s unless set); before Abrir.
+    void EsperaPorTrava(int milissegundos);
+
     // Opens the database, creating or bringing its schema up to date. False
     // with Erro() when it is not ours, is of a newer schema, or cannot be
     // reached. `senha` only for a server that asks for one; never stored.
     bool Abrir(const QString& senha = {});
     // The server asked for a password that ~/.pgpass does not hold.
     bool PedeSenha() const;
-    // Why the last operation failed, in Portuguese, for the user.
+    // Why the last operation failed, in Portuguese, for the user: a cause
+    // that follows "não pôde ser atualizado: ", without a final period.
     const QString& Erro() const;
 
     // Records the priced items of the proposal saved as `arquivo` at

@@ -5,9 +5,13 @@
 
 #include <QString>
 
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class THistoricoPrecos;
+class TIndiceSemelhanca;
 class TProposta;
 
 enum class TTipoSugestao {
@@ -41,6 +45,9 @@ QString DescreverTipo(TTipoSugestao tipo);
 class TSugestoesHistorico {
 public:
     explicit TSugestoesHistorico(THistoricoPrecos& historico);
+    ~TSugestoesHistorico();
+    TSugestoesHistorico(const TSugestoesHistorico&) = delete;
+    TSugestoesHistorico& operator=(const TSugestoesHistorico&) = delete;
 
     // One suggestion per unpriced item that has one, in the order the user
     // meets the items. Empty with Erro() when the history failed.
@@ -51,6 +58,22 @@ public:
     const QString& Erro() const { return erro_; }
 
 private:
+    struct ItemComparado;
+    struct Produto;
+    struct Casamento;
+    struct Consultas;
+
+    static ItemComparado Comparado(TProposta& proposta, int linha);
+    // The product the item matches best, with its latest offer.
+    std::optional<Casamento> Casar(Consultas& consultas, const ItemComparado& item);
+    static std::optional<TSugestaoHistorico> Ultima(Consultas& consultas, const Produto& produto);
+    // The distinct products of the history, indexed at the first item that
+    // needs them: while this object lives.
+    const TIndiceSemelhanca& Indice();
+
     THistoricoPrecos& historico_;
     QString erro_;
+    std::unique_ptr<TIndiceSemelhanca> indice_;
+    // Each indexed product's folded name and unit, as the history keeps them.
+    std::vector<std::pair<QString, QString>> produtosDoIndice_;
 };

@@ -4,9 +4,8 @@
 #include "Errors.h"
 #include "TAndamento.h"
 #include "TProposta.h"
-#include "TextoGravavel.h"
+#include "ValoresRecebidos.h"
 
-#include <algorithm>
 #include <cmath>
 
 using ColunasPlanilha::kColunas;
@@ -74,11 +73,6 @@ bool MilharOuDecimal(QString texto)
         texto = texto.mid(2).trimmed();
     const qsizetype ponto = texto.indexOf(u'.');
     return ponto > 0 && ponto == texto.lastIndexOf(u'.') && !texto.contains(u',') && texto.size() - ponto - 1 == 3;
-}
-
-bool ControleQueNaoEQuebra(QChar c)
-{
-    return c.category() == QChar::Other_Control && c != u'\r' && c != u'\n';
 }
 
 } // namespace
@@ -158,19 +152,9 @@ QVariant TImportacaoPrecos::ValorDaCelula(int posicao, int coluna, const TCelula
         return QVariant();
     const double preco = Preco(celula);
     TDataSet& produtos = proposta_.mdProdutos;
-    switch (proposta_.ConferirPreco(produtos.StoredValueAt(posicao, Campo(ColunasPlanilha::kQuantidade)).toDouble(),
-                                    preco,
-                                    produtos.StoredValueAt(posicao, Campo(ColunasPlanilha::kPrecoMaximo)))) {
-    case TConferenciaPreco::Aceito:
-        break;
-    case TConferenciaPreco::GrandeDemais:
-        throw Exception(TProposta::kPrecoGrandeDemais);
-    case TConferenciaPreco::AcimaDoMaximo:
-        throw Exception(TProposta::kPrecoAcimaDoMaximo);
-    case TConferenciaPreco::AcimaDoMaximoPermitido:
-        acimaDoMaximo = true;
-        break;
-    }
+    acimaDoMaximo = PrecoRecebidoPedeConfirmacao(
+        proposta_, produtos.StoredValueAt(posicao, Campo(ColunasPlanilha::kQuantidade)).toDouble(), preco,
+        produtos.StoredValueAt(posicao, Campo(ColunasPlanilha::kPrecoMaximo)));
     return preco;
 }
 
@@ -178,15 +162,7 @@ QVariant TImportacaoPrecos::Texto(int coluna, const TCelula& celula) const
 {
     // The apostrophe the CSV puts before what would be a formula.
     const QString texto = celula.Vazia() ? QString() : ColunasPlanilha::SemApostrofo(Escrito(celula));
-    const TField& campo = Campo(coluna);
-    if (texto.size() > campo.Size())
-        throw Exception(QStringLiteral("\"%1\" tem %2 caracteres; cabem %3.")
-                            .arg(campo.DisplayLabel())
-                            .arg(texto.size())
-                            .arg(campo.Size()));
-    if (std::any_of(texto.cbegin(), texto.cend(), ControleQueNaoEQuebra))
-        throw Exception(QStringLiteral("\"%1\" não pode conter caracteres de controle.").arg(campo.DisplayLabel()));
-    ConferirTextoGravavel(texto, campo.DisplayLabel(), TProposta::EscapesDoItem(campo.FieldName()));
+    ConferirTextoRecebido(Campo(coluna), texto);
     return texto.isEmpty() ? QVariant() : QVariant(texto);
 }
 
@@ -227,8 +203,7 @@ void TImportacaoPrecos::RecusarAcimaDoMaximo()
     std::vector<Alteracao> aceitas;
     for (Alteracao& alteracao : alteracoes_) {
         if (alteracao.acimaDoMaximo)
-            recusados_.push_back({alteracao.linha, alteracao.lote, alteracao.item,
-                                  QStringLiteral("O Preço Unitário maior que o Preço Un.Máx. não foi confirmado.")});
+            recusados_.push_back({alteracao.linha, alteracao.lote, alteracao.item, kPrecoAcimaDoMaximoNaoConfirmado});
         else
             aceitas.push_back(std::move(alteracao));
     }

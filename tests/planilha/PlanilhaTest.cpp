@@ -21,20 +21,6 @@ namespace {
 const QString kRaiz = QStringLiteral(PROPOSTA_FIXTURES "/../..");
 const QString kTitulos = QStringLiteral("Lote;Item;Marca;Modelo;Preço unitário;Registro Anvisa");
 
-// A value of the item (lot, item) of the proposal, whatever lot shows.
-QVariant ValorDoItem(TProposta& proposta, int lote, int item, const char* campo)
-{
-    const TProdutosSemFiltro todos(proposta);
-    TDataSet& produtos = proposta.mdProdutos;
-    for (int posicao = 0; posicao < produtos.RecordCount(); ++posicao) {
-        if (produtos.StoredValueAt(posicao, produtos.FieldByName(QStringLiteral("CODLOTE"))).toInt() == lote
-            && produtos.StoredValueAt(posicao, produtos.FieldByName(QStringLiteral("ITEM"))).toInt() == item)
-            return produtos.StoredValueAt(posicao, produtos.FieldByName(QString::fromLatin1(campo)));
-    }
-    ADD_FAILURE() << "no item " << lote << "/" << item;
-    return {};
-}
-
 // What tools/preencher-planilha gives an item: 90% of the maximum, in cents.
 double PrecoPreenchido(double maximo)
 {

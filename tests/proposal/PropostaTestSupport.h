@@ -64,3 +64,17 @@ inline int ItensDeTodosOsLotes(TProposta& proposta)
     const TProdutosSemFiltro todos(proposta);
     return proposta.mdProdutos.RecordCount();
 }
+
+// A value of the item (lot, item) of the proposal, whatever lot shows.
+inline QVariant ValorDoItem(TProposta& proposta, int lote, int item, const char* campo)
+{
+    const TProdutosSemFiltro todos(proposta);
+    TDataSet& produtos = proposta.mdProdutos;
+    for (int posicao = 0; posicao < produtos.RecordCount(); ++posicao) {
+        if (produtos.StoredValueAt(posicao, produtos.FieldByName(QStringLiteral("CODLOTE"))).toInt() == lote
+            && produtos.StoredValueAt(posicao, produtos.FieldByName(QStringLiteral("ITEM"))).toInt() == item)
+            return produtos.StoredValueAt(posicao, produtos.FieldByName(QString::fromLatin1(campo)));
+    }
+    ADD_FAILURE() << "no item " << lote << "/" << item;
+    return {};
+}
