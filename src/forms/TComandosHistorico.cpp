@@ -25,10 +25,8 @@ QString TextoDoCampo(TDataSet& tabela, const char* campo)
 
 } // namespace
 
-TComandosHistorico::TComandosHistorico(TProposta& proposta, QWidget* janela, std::function<bool()> concluirEdicao,
-                                       std::function<void()> mostrarAlteracoes)
-    : QObject(janela), proposta_(proposta), janela_(janela), concluirEdicao_(std::move(concluirEdicao)),
-      mostrarAlteracoes_(std::move(mostrarAlteracoes))
+TComandosHistorico::TComandosHistorico(TProposta& proposta, QWidget* janela, std::function<bool()> concluirEdicao)
+    : QObject(janela), proposta_(proposta), janela_(janela), concluirEdicao_(std::move(concluirEdicao))
 {
     btnHistorico = new QPushButton(QStringLiteral("Preencher pelo &histórico..."), janela);
     btnHistorico->setObjectName(QStringLiteral("btnHistorico"));
@@ -128,7 +126,6 @@ void TComandosHistorico::Aplicar(const std::function<void(TAplicacaoSugestoes&)>
 {
     TAplicacaoSugestoes aplicacao(proposta_, MsgConfirmacao);
     aplicar(aplicacao);
-    mostrarAlteracoes_();
     if (!aplicacao.Recusadas().empty())
         MsgAviso(aplicacao.Resumo());
 }

@@ -21,10 +21,8 @@ class TComandosHistorico : public QObject {
     Q_OBJECT
 
 public:
-    // concluirEdicao settles an item being typed (false when it was
-    // refused); mostrarAlteracoes shows the items changed, grid and totals.
-    TComandosHistorico(TProposta& proposta, QWidget* janela, std::function<bool()> concluirEdicao,
-                       std::function<void()> mostrarAlteracoes);
+    // concluirEdicao settles an item being typed; false when it was refused.
+    TComandosHistorico(TProposta& proposta, QWidget* janela, std::function<bool()> concluirEdicao);
     ~TComandosHistorico() override;
 
     // Enabled while a proposal that may be saved is loaded; so is F4.
@@ -42,11 +40,11 @@ private:
     // The chosen history, open; none when the user was told why it could not
     // be, or gave no password.
     std::unique_ptr<THistoricoPrecos> AbrirHistorico();
-    // Fills items as `aplicar` says, then tells what was refused.
+    // Fills items as `aplicar` says (the grid and the totals follow), then
+    // tells what was refused.
     void Aplicar(const std::function<void(TAplicacaoSugestoes&)>& aplicar);
 
     TProposta& proposta_;
     QWidget* janela_;
     std::function<bool()> concluirEdicao_;
-    std::function<void()> mostrarAlteracoes_;
 };

@@ -386,8 +386,7 @@ void TfrmProposta::CriarRodape()
 {
     btnFornecedor = new QPushButton(QStringLiteral("Dados do &fornecedor"), this);
     btnFornecedor->setObjectName(QStringLiteral("btnFornecedor"));
-    comandosHistorico = new TComandosHistorico(
-        proposta, this, [this] { return ConcluirEdicaoDoItem(); }, [this] { MostrarItensAlterados(); });
+    comandosHistorico = new TComandosHistorico(proposta, this, [this] { return ConcluirEdicaoDoItem(); });
     btnGravar = new QPushButton(QStringLiteral("&Gravar proposta"), this);
     btnGravar->setObjectName(QStringLiteral("btnGravar"));
     btnImprimir = new QPushButton(QStringLiteral("&Imprimir proposta"), this);
@@ -666,16 +665,6 @@ void TfrmProposta::IrParaProximoSemPreco()
     }
     const TPesquisaItens::Item& semPreco = proposta.PesquisaItens()[*item];
     IrParaItem(semPreco.lote, semPreco.linha, QStringLiteral("PRECOUNITARIO"));
-}
-
-void TfrmProposta::MostrarItensAlterados()
-{
-    if (proposta.paginaProdutosAtiva && !proposta.mdLotes.FieldByName(QStringLiteral("CODLOTE")).IsNull()) {
-        proposta.mdProdutos.SetFiltered(false);
-        proposta.mdProdutos.SetFiltered(true);
-        proposta.AtualizarTotalLote();
-    }
-    grdProduto->viewport()->update();
 }
 
 bool TfrmProposta::ConcluirEdicaoDoItem()

@@ -98,9 +98,6 @@ public:
     void PesquisarItens();
     // F3: goes to the next item without a price.
     void IrParaProximoSemPreco();
-    // Items filled from the price history: the grid, the totals and the
-    // count of priced items show them.
-    void MostrarItensAlterados();
 
 protected:
     void showEvent(QShowEvent* event) override;
