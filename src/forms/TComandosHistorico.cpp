@@ -47,8 +47,6 @@ TComandosHistorico::TComandosHistorico(TProposta& proposta, QWidget* janela, std
     btnOpcoesHistorico->setMenu(menu);
 }
 
-TComandosHistorico::~TComandosHistorico() = default;
-
 std::unique_ptr<THistoricoPrecos> TComandosHistorico::AbrirHistorico()
 {
     const TEnderecoHistorico endereco = TEnderecoHistorico::Escolhido();

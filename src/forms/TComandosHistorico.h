@@ -23,7 +23,6 @@ class TComandosHistorico : public QObject {
 public:
     // concluirEdicao settles an item being typed; false when it was refused.
     TComandosHistorico(TProposta& proposta, QWidget* janela, std::function<bool()> concluirEdicao);
-    ~TComandosHistorico() override;
 
     // Enabled while a proposal that may be saved is loaded; so is F4.
     QPushButton* btnHistorico;
