@@ -3,6 +3,8 @@
 
 #include "Conversions.h"
 #include "FormatarCpfCnpj.h"
+#include "GravacaoCli.h"
+#include "HistoricoCli.h"
 #include "Messages.h"
 #include "MesmoArquivo.h"
 #include "Errors.h"
@@ -60,6 +62,19 @@ const char* const kUso =
     "  proposta-cli fornecedor copiar ORIGEM ARQUIVO [--gravar] [--forcar]\n"
     "                                             copia o fornecedor e os sócios de ORIGEM para ARQUIVO\n"
     "                                             (e grava ARQUIVO)\n"
+    "  proposta-cli historico importar ARQUIVO...|PASTA\n"
+    "                                             registra no histórico de preços os itens com preço\n"
+    "                                             de propostas gravadas antes (numa pasta, todos os .ovl)\n"
+    "  proposta-cli historico listar [TEXTO] [--limite N]\n"
+    "                                             mostra as ofertas do histórico com TEXTO no nome ou\n"
+    "                                             na descrição, das mais novas às mais antigas\n"
+    "  proposta-cli historico sugerir ARQUIVO [--aplicar [--gravar] [--forcar]] [--json]\n"
+    "                                             mostra, para cada item sem preço, a última oferta do\n"
+    "                                             mesmo produto, do mesmo nome ou de nome semelhante;\n"
+    "                                             com --aplicar, preenche os itens com as de mesmo\n"
+    "                                             produto e mesmo nome e mostra o resumo; com --gravar,\n"
+    "                                             grava a proposta se nenhuma foi recusada\n"
+    "Toda gravação registra a proposta no histórico de preços; se não puder, avisa e segue.\n"
     "Quem grava não grava um arquivo aberto em outro programa; --forcar grava mesmo assim.\n"
     "Formatos: qrp (relatório salvo), txt, csv, pdf, qrx, htm, xls, rtf, wmf.\n"
     "Saída: 0 sucesso; 1 uma conferência impediu a gravação, a saída não pôde ser gravada,\n"
@@ -75,6 +90,11 @@ int Uso()
 {
     std::fputs(kUso, stderr);
     return kErro;
+}
+
+int Gravar(TProposta& proposta, const QString& arquivo)
+{
+    return GravarERegistrar(proposta, arquivo) ? kOk : kRecusada;
 }
 
 QString Campo(TDataSet& tabela, const char* nome)
@@ -202,22 +222,6 @@ bool SaidaEhEntrada(const QString& entrada, const QString& saida)
                    .constData(),
                stderr);
     return true;
-}
-
-// A command that saves holds the file from before it reads it until it
-// ends, so that no other program's save falls between its reading and its
-// writing; --forcar goes on without holding it. False, after saying who
-// has it, when someone else does.
-bool Travar(std::optional<TTravaArquivo>& trava, const QString& arquivo, bool forcar)
-{
-    if (forcar)
-        return true;
-    trava.emplace(arquivo);
-    if (trava->Estado() != TTravaArquivo::Situacao::EmUso)
-        return true;
-    const QString mensagem = trava->MensagemEmUso() + QStringLiteral("\nUse --forcar para gravar mesmo assim.\n");
-    std::fputs(mensagem.toUtf8().constData(), stderr);
-    return false;
 }
 
 // What exportar and relatorio write: the format given, or the one of the
@@ -363,7 +367,7 @@ int CopiarFornecedor(QStringList argumentos)
     }
     if (!gravar)
         return kOk;
-    return proposta.Gravar(arquivo) ? kOk : kRecusada;
+    return Gravar(proposta, arquivo);
 }
 
 // Any refused row keeps the file as it is, even with --gravar.
@@ -387,7 +391,7 @@ int ImportarPlanilha(TProposta& proposta, const QString& arquivo, const QString&
     if (!gravar)
         return kOk;
     importacao.Aplicar();
-    return proposta.Gravar(arquivo) ? kOk : kRecusada;
+    return Gravar(proposta, arquivo);
 }
 
 // "planilha exportar ARQUIVO SAIDA" and "planilha importar ARQUIVO PLANILHA
@@ -448,6 +452,10 @@ int main(int argc, char* argv[])
         return Planilha(argumentos);
     if (comando == QLatin1String("fornecedor"))
         return CopiarFornecedor(argumentos);
+    if (comando == QLatin1String("historico")) {
+        const std::optional<int> saida = ComandoHistorico(argumentos);
+        return saida ? *saida : Uso();
+    }
     const QString arquivo = argumentos.takeFirst();
 
     bool json = false;
@@ -500,5 +508,5 @@ int main(int argc, char* argv[])
         return Info(proposta, json);
     if (comando == QLatin1String("verificar"))
         return proposta.Verificar() ? kOk : kRecusada;
-    return proposta.Gravar(saida) ? kOk : kRecusada;
+    return Gravar(proposta, saida);
 }

@@ -114,7 +114,7 @@ struct THistoricoPrecos::Dados {
     bool ConexaoViva() const
     {
         QSqlQuery sonda(Banco());
-        return sonda.exec(QStringLiteral("SELECT 1"));
+        return Banco().isOpen() && sonda.exec(QStringLiteral("SELECT 1"));
     }
 
     bool Executar(const QString& comando)
@@ -125,7 +125,8 @@ struct THistoricoPrecos::Dados {
 
     bool Desfazer(bool resultado)
     {
-        QSqlQuery(Banco()).exec(QStringLiteral("ROLLBACK"));
+        if (Banco().isOpen())
+            QSqlQuery(Banco()).exec(QStringLiteral("ROLLBACK"));
         return resultado;
     }
 
@@ -135,6 +136,11 @@ struct THistoricoPrecos::Dados {
 
     bool AbrirSqlite();
     bool AbrirPostgres(const QString& senha);
+    // The proposal's row, made or brought to this save: its id, and whether
+    // the history holds a later save of it.
+    bool GravarProposta(QSqlQuery& consulta, TDataSet& header, const QString& arquivo, qint64 gravadaEm, qint64& id,
+                        bool& maisNova);
+    bool GravarOfertas(QSqlQuery& consulta, TProposta& proposta, qint64 id, qint64 gravadaEm);
     bool MigrarSqlite();
     bool MigrarPostgres();
     bool AplicarMigracoes(int desde);
@@ -150,8 +156,12 @@ bool THistoricoPrecos::Dados::AbrirSqlite()
     banco.setDatabaseName(arquivo.absoluteFilePath());
     if (!banco.open())
         return Falha(banco.lastError());
+    // With WAL, a commit survives a crash of the program without waiting
+    // for the disk (synchronous NORMAL); a large proposal's pages stay in
+    // memory until its commit (cache of 64 MB at most).
     return Executar(QStringLiteral("PRAGMA busy_timeout = %1").arg(esperaMs))
-           && Executar(QStringLiteral("PRAGMA foreign_keys = ON")) && MigrarSqlite();
+           && Executar(QStringLiteral("PRAGMA foreign_keys = ON")) && Executar(QStringLiteral("PRAGMA synchronous = NORMAL"))
+           && Executar(QStringLiteral("PRAGMA cache_size = -65536")) && MigrarSqlite();
 }
 
 bool THistoricoPrecos::Dados::MigrarSqlite()
@@ -343,6 +353,29 @@ struct CamposItem {
           cnpjFabricante(produtos.FieldByName(QStringLiteral("CNPJFABRICANTE")))
     {
     }
+
+    // The item at `posicao` into the offer statement's places 1 to 13.
+    void Ligar(QSqlQuery& consulta, TDataSet& produtos, int posicao) const
+    {
+        const auto valor = [&](const TField& campo) { return produtos.ValueAt(posicao, campo); };
+        const QString nomeProduto = Texto(valor(nome));
+        consulta.bindValue(1, valor(lote).toInt());
+        consulta.bindValue(2, valor(item).toInt());
+        consulta.bindValue(3, QString::number(valor(grupo).toInt()) + QLatin1Char('.')
+                                  + QString::number(valor(subgrupo).toInt()) + QLatin1Char('.')
+                                  + QString::number(valor(produto).toInt()));
+        consulta.bindValue(4, nomeProduto);
+        consulta.bindValue(5, NomeDobrado(nomeProduto));
+        consulta.bindValue(6, Texto(valor(descricao)));
+        consulta.bindValue(7, Texto(valor(unidade)));
+        consulta.bindValue(8, valor(quantidade).toDouble());
+        consulta.bindValue(9, Texto(valor(marca)));
+        consulta.bindValue(10, Texto(valor(modelo)));
+        consulta.bindValue(11, valor(preco).toDouble());
+        consulta.bindValue(12, Texto(valor(registroAnvisa)));
+        consulta.bindValue(13, Texto(valor(cnpjFabricante)));
+    }
+
     const TField &lote, &item, &grupo, &subgrupo, &produto, &nome, &descricao, &unidade, &quantidade, &marca,
         &modelo, &preco, &registroAnvisa, &cnpjFabricante;
 };
@@ -360,84 +393,75 @@ const QString kGravarOferta = QStringLiteral(
 
 } // namespace
 
-bool THistoricoPrecos::Registrar(TProposta& proposta, const QString& arquivo, const QDateTime& quando)
+bool THistoricoPrecos::Dados::GravarProposta(QSqlQuery& consulta, TDataSet& header, const QString& arquivo,
+                                             qint64 gravadaEm, qint64& id, bool& maisNova)
 {
-    if (!d_->aberto)
-        return d_->Falha(QStringLiteral("o histórico de preços não está aberto"));
-    TDataSet& header = proposta.mdHeader;
     header.First();
     const QString entidade = Texto(header.FieldByName(QStringLiteral("NOMEENTIDADE")).AsString());
     const int licitacao = header.FieldByName(QStringLiteral("CODLICITACAO")).AsInteger();
     const int exercicio = header.FieldByName(QStringLiteral("EXERCICIO")).AsInteger();
-    const qint64 gravadaEm = quando.toMSecsSinceEpoch();
-
-    if (!d_->Executar(d_->Inicio()))
-        return false;
-    QSqlQuery consulta(d_->Banco());
-    consulta.setForwardOnly(true);
     if (!consulta.prepare(kGravarProposta))
-        return d_->Desfazer(d_->Falha(consulta.lastError()));
+        return Falha(consulta.lastError());
     for (const QVariant& valor : {QVariant(entidade), QVariant(licitacao), QVariant(exercicio),
                                   QVariant(Texto(header.FieldByName(QStringLiteral("DESCTIPOLICITACAO")).AsString())),
                                   QVariant(Texto(QFileInfo(arquivo).fileName())), QVariant(gravadaEm)})
         consulta.addBindValue(valor);
-    if (!consulta.exec())
-        return d_->Desfazer(d_->Falha(consulta.lastError()));
-    if (!consulta.prepare(QStringLiteral("SELECT id, gravada_em FROM historico_propostas "
-                                         "WHERE entidade = ? AND licitacao = ? AND exercicio = ?")))
-        return d_->Desfazer(d_->Falha(consulta.lastError()));
+    if (!consulta.exec() || !consulta.prepare(QStringLiteral("SELECT id, gravada_em FROM historico_propostas "
+                                                             "WHERE entidade = ? AND licitacao = ? AND exercicio = ?")))
+        return Falha(consulta.lastError());
     consulta.addBindValue(entidade);
     consulta.addBindValue(licitacao);
     consulta.addBindValue(exercicio);
     if (!consulta.exec() || !consulta.next())
-        return d_->Desfazer(d_->Falha(consulta.lastError()));
-    const qint64 id = consulta.value(0).toLongLong();
-    // A save is the whole proposal: an older one than the history holds
-    // adds nothing.
-    if (consulta.value(1).toLongLong() > gravadaEm) {
-        consulta.finish();
-        return d_->Executar(QStringLiteral("COMMIT")) || d_->Desfazer(false);
-    }
+        return Falha(consulta.lastError());
+    id = consulta.value(0).toLongLong();
+    maisNova = consulta.value(1).toLongLong() > gravadaEm;
+    return true;
+}
 
+bool THistoricoPrecos::Dados::GravarOfertas(QSqlQuery& consulta, TProposta& proposta, qint64 id, qint64 gravadaEm)
+{
     // The offers of this save replace all the earlier ones of the proposal:
     // an item priced before and not now (or gone) leaves the history.
     if (!consulta.prepare(QStringLiteral("DELETE FROM historico_ofertas WHERE proposta = ?")))
-        return d_->Desfazer(d_->Falha(consulta.lastError()));
+        return Falha(consulta.lastError());
     consulta.addBindValue(id);
     if (!consulta.exec() || !consulta.prepare(kGravarOferta))
-        return d_->Desfazer(d_->Falha(consulta.lastError()));
-    {
-        const TProdutosSemFiltro todos(proposta);
-        TDataSet& produtos = proposta.mdProdutos;
-        const CamposItem campos(produtos);
-        for (int posicao = 0; posicao < produtos.RecordCount(); ++posicao) {
-            const double preco = produtos.ValueAt(posicao, campos.preco).toDouble();
-            if (!(preco > 0))
-                continue;
-            const QString nome = Texto(produtos.ValueAt(posicao, campos.nome));
-            const QString codigo = QStringLiteral("%1.%2.%3")
-                                       .arg(produtos.ValueAt(posicao, campos.grupo).toInt())
-                                       .arg(produtos.ValueAt(posicao, campos.subgrupo).toInt())
-                                       .arg(produtos.ValueAt(posicao, campos.produto).toInt());
-            consulta.bindValue(0, id);
-            consulta.bindValue(1, produtos.ValueAt(posicao, campos.lote).toInt());
-            consulta.bindValue(2, produtos.ValueAt(posicao, campos.item).toInt());
-            consulta.bindValue(3, codigo);
-            consulta.bindValue(4, nome);
-            consulta.bindValue(5, NomeDobrado(nome));
-            consulta.bindValue(6, Texto(produtos.ValueAt(posicao, campos.descricao)));
-            consulta.bindValue(7, Texto(produtos.ValueAt(posicao, campos.unidade)));
-            consulta.bindValue(8, produtos.ValueAt(posicao, campos.quantidade).toDouble());
-            consulta.bindValue(9, Texto(produtos.ValueAt(posicao, campos.marca)));
-            consulta.bindValue(10, Texto(produtos.ValueAt(posicao, campos.modelo)));
-            consulta.bindValue(11, preco);
-            consulta.bindValue(12, Texto(produtos.ValueAt(posicao, campos.registroAnvisa)));
-            consulta.bindValue(13, Texto(produtos.ValueAt(posicao, campos.cnpjFabricante)));
-            consulta.bindValue(14, gravadaEm);
-            if (!consulta.exec())
-                return d_->Desfazer(d_->Falha(consulta.lastError()));
-        }
+        return Falha(consulta.lastError());
+    const TProdutosSemFiltro todos(proposta);
+    TDataSet& produtos = proposta.mdProdutos;
+    const CamposItem campos(produtos);
+    for (int posicao = 0; posicao < produtos.RecordCount(); ++posicao) {
+        const double preco = produtos.ValueAt(posicao, campos.preco).toDouble();
+        if (!(preco > 0))
+            continue;
+        consulta.bindValue(0, id);
+        campos.Ligar(consulta, produtos, posicao);
+        consulta.bindValue(14, gravadaEm);
+        if (!consulta.exec())
+            return Falha(consulta.lastError());
     }
+    return true;
+}
+
+bool THistoricoPrecos::Registrar(TProposta& proposta, const QString& arquivo, const QDateTime& quando)
+{
+    if (!d_->aberto)
+        return d_->Falha(QStringLiteral("o histórico de preços não está aberto"));
+    if (proposta.mdHeader.IsEmpty())
+        return d_->Falha(QStringLiteral("a proposta não tem os dados da licitação"));
+    const qint64 gravadaEm = quando.toMSecsSinceEpoch();
+    if (!d_->Executar(d_->Inicio()))
+        return false;
+    QSqlQuery consulta(d_->Banco());
+    consulta.setForwardOnly(true);
+    qint64 id = 0;
+    bool maisNova = false;
+    // A save is the whole proposal: one older than the history holds adds
+    // nothing.
+    if (!d_->GravarProposta(consulta, proposta.mdHeader, arquivo, gravadaEm, id, maisNova)
+        || (!maisNova && !d_->GravarOfertas(consulta, proposta, id, gravadaEm)))
+        return d_->Desfazer(false);
     consulta.finish();
     return d_->Executar(QStringLiteral("COMMIT")) || d_->Desfazer(false);
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace {
 
@@ -28,7 +27,7 @@ constexpr size_t kMinimoAbreviado = 3;
 // A shortened word is worth a little less than the whole one.
 constexpr double kFatorAbreviado = 0.9;
 // How many of the best candidates a search scores in full.
-constexpr size_t kCandidatos = 16;
+constexpr size_t kCandidatos = 32;
 
 double Fator(const std::string& a, const std::string& b)
 {
@@ -114,16 +113,17 @@ void TIndiceSemelhanca::Concluir()
         palavra.peso = std::log(1 + produtos / static_cast<double>(produtosDoTermo_[termo].size()));
         palavra.numero = Numero(palavra.texto);
     }
-    normas_.assign(termos_.size(), 0);
+    pesos_.assign(termos_.size(), 0);
     for (size_t produto = 0; produto < termos_.size(); ++produto) {
-        double soma = 0;
         for (const int termo : termos_[produto])
-            soma += vocabulario_[static_cast<size_t>(termo)].peso * vocabulario_[static_cast<size_t>(termo)].peso;
-        normas_[produto] = std::sqrt(soma);
+            pesos_[produto] += vocabulario_[static_cast<size_t>(termo)].peso;
     }
-    limiteComum_ = std::max<size_t>(200, termos_.size() / 100);
+    limiteComum_ = std::max<size_t>(1000, termos_.size() / 10);
     acumulado_.assign(termos_.size(), 0);
     tocado_.assign(termos_.size(), false);
+    melhorDaPalavra_.assign(termos_.size(), 0);
+    carimboDoProduto_.assign(termos_.size(), 0);
+    carimbo_ = 0;
 }
 
 int TIndiceSemelhanca::Termo(const std::string& palavra) const
@@ -144,7 +144,7 @@ struct TIndiceSemelhanca::Consulta {
     std::vector<Palavra> palavras;
     std::vector<std::string> numeros;
     int unidade = -1;
-    double norma = 0;
+    double peso = 0;
 };
 
 TIndiceSemelhanca::Consulta TIndiceSemelhanca::Preparar(const QString& nome, const QString& unidade) const
@@ -181,13 +181,12 @@ TIndiceSemelhanca::Consulta TIndiceSemelhanca::Preparar(const QString& nome, con
             for (const auto& [termo, fator] : palavra.termos)
                 palavra.peso = std::max(palavra.peso, vocabulario_[static_cast<size_t>(termo)].peso);
         }
-        consulta.norma += palavra.peso * palavra.peso;
+        consulta.peso += palavra.peso;
         if (Numero(texto))
             consulta.numeros.push_back(texto);
         palavra.texto = std::move(texto);
         consulta.palavras.push_back(std::move(palavra));
     }
-    consulta.norma = std::sqrt(consulta.norma);
     return consulta;
 }
 
@@ -208,23 +207,32 @@ double TIndiceSemelhanca::Pontuar(const Consulta& consulta, int produto) const
     if (!contidos(consulta.numeros, numeros) && !contidos(numeros, consulta.numeros))
         return 0;
 
-    double comum = 0;
+    // How much of each name the other covers, by weight. The product's
+    // own words count more: a name that adds words to a product still
+    // names it, one that lacks the product's words names another.
+    double daConsulta = 0;
+    double doProduto = 0;
+    for (const int termo : termos) {
+        const Palavra& dele = vocabulario_[static_cast<size_t>(termo)];
+        double melhor = 0;
+        for (const Consulta::Palavra& palavra : consulta.palavras)
+            melhor = std::max(melhor, Fator(palavra.texto, dele.texto));
+        doProduto += melhor * dele.peso;
+    }
     for (const Consulta::Palavra& palavra : consulta.palavras) {
         double melhor = 0;
-        for (const int termo : termos) {
-            const Palavra& dele = vocabulario_[static_cast<size_t>(termo)];
-            melhor = std::max(melhor, Fator(palavra.texto, dele.texto) * dele.peso);
-        }
-        comum += palavra.peso * melhor;
+        for (const int termo : termos)
+            melhor = std::max(melhor, Fator(palavra.texto, vocabulario_[static_cast<size_t>(termo)].texto));
+        daConsulta += melhor * palavra.peso;
     }
-    const double normas = consulta.norma * normas_[static_cast<size_t>(produto)];
-    return normas > 0 ? std::min(1.0, comum / normas) : 0;
-}
-
-double TIndiceSemelhanca::Semelhanca(const QString& nome, int produto) const
-{
-    return Pontuar(Preparar(nome, nomesDeUnidade_[static_cast<size_t>(unidades_[static_cast<size_t>(produto)])]),
-                   produto);
+    const double pesoDoProduto = pesos_[static_cast<size_t>(produto)];
+    if (consulta.peso <= 0 || pesoDoProduto <= 0)
+        return 0;
+    const double cobreConsulta = daConsulta / consulta.peso;
+    const double cobreProduto = doProduto / pesoDoProduto;
+    // The F-measure that weighs the product's coverage four times as much.
+    const double soma = 4 * cobreConsulta + cobreProduto;
+    return soma > 0 ? std::min(1.0, 5 * cobreConsulta * cobreProduto / soma) : 0;
 }
 
 std::optional<TIndiceSemelhanca::Achado> TIndiceSemelhanca::Procurar(const QString& nome,
@@ -242,35 +250,42 @@ std::optional<TIndiceSemelhanca::Achado> TIndiceSemelhanca::Procurar(const QStri
         });
     });
     std::vector<int> tocados;
-    for (size_t indice = 0; indice < consulta.palavras.size(); ++indice) {
-        const Consulta::Palavra& palavra = consulta.palavras[indice];
+    std::vector<int> daPalavra;
+    for (const Consulta::Palavra& palavra : consulta.palavras) {
         // One word counts once per product, through its best match.
-        std::unordered_map<int, double> melhor;
+        ++carimbo_;
+        daPalavra.clear();
         for (const auto& [termo, fator] : palavra.termos) {
             const std::vector<int>& produtos = produtosDoTermo_[static_cast<size_t>(termo)];
             if (algumaRara && produtos.size() > limiteComum_)
                 continue;
-            const double valor = fator * vocabulario_[static_cast<size_t>(termo)].peso * palavra.peso;
+            const double valor = fator * vocabulario_[static_cast<size_t>(termo)].peso;
             for (const int produto : produtos) {
-                if (unidades_[static_cast<size_t>(produto)] != consulta.unidade)
+                const auto p = static_cast<size_t>(produto);
+                if (unidades_[p] != consulta.unidade)
                     continue;
-                double& deste = melhor[produto];
-                deste = std::max(deste, valor);
+                if (carimboDoProduto_[p] != carimbo_) {
+                    carimboDoProduto_[p] = carimbo_;
+                    melhorDaPalavra_[p] = valor;
+                    daPalavra.push_back(produto);
+                } else {
+                    melhorDaPalavra_[p] = std::max(melhorDaPalavra_[p], valor);
+                }
             }
         }
-        for (const auto& [produto, valor] : melhor) {
+        for (const int produto : daPalavra) {
             const auto p = static_cast<size_t>(produto);
             if (!tocado_[p]) {
                 tocado_[p] = true;
                 acumulado_[p] = 0;
                 tocados.push_back(produto);
             }
-            acumulado_[p] += valor;
+            acumulado_[p] += melhorDaPalavra_[p];
         }
     }
 
     const auto estimativa = [&](int produto) {
-        return acumulado_[static_cast<size_t>(produto)] / normas_[static_cast<size_t>(produto)];
+        return acumulado_[static_cast<size_t>(produto)] / pesos_[static_cast<size_t>(produto)];
     };
     const size_t candidatos = std::min(kCandidatos, tocados.size());
     std::partial_sort(tocados.begin(), tocados.begin() + static_cast<std::ptrdiff_t>(candidatos), tocados.end(),

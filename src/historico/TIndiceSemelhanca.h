@@ -13,8 +13,8 @@
 // ("5 ML" and "10 ML") makes two names different products.
 //
 // Built once from the distinct products (name and unit), never from every
-// offer; each search reads only the products that share a rare word with
-// the name.
+// offer; a search gathers the products of its unit that share a word not
+// too common with the name, and scores the most promising in full.
 class TIndiceSemelhanca {
 public:
     struct Achado {
@@ -24,21 +24,16 @@ public:
     };
 
     // The similarity a product needs to be suggested.
-    static constexpr double kLimiar = 0.6;
+    static constexpr double kLimiar = 0.8;
 
     // Products are numbered in the order they are added.
     void Adicionar(const QString& nome, const QString& unidade);
     // Weighs the words; after it, no product is added.
     void Concluir();
 
-    int Count() const { return static_cast<int>(unidades_.size()); }
-
     // The product of the same unit whose name is most like this one, when
     // it reaches the threshold.
     std::optional<Achado> Procurar(const QString& nome, const QString& unidade) const;
-    // The similarity of two names, as Procurar measures it against this
-    // index's weights.
-    double Semelhanca(const QString& nome, int produto) const;
 
     // The words a name is compared by.
     static std::vector<std::string> Palavras(const QString& nome);
@@ -60,7 +55,8 @@ private:
     // Product -> its words (indexes of vocabulario_), and the reverse.
     std::vector<std::vector<int>> termos_;
     std::vector<std::vector<int>> produtosDoTermo_;
-    std::vector<double> normas_;
+    // The sum of each product's word weights.
+    std::vector<double> pesos_;
     std::vector<int> unidades_;
     std::vector<QString> nomesDeUnidade_;
     // Words of each product until Concluir numbers them.
@@ -71,4 +67,9 @@ private:
     // Per search: the score each product has gathered so far.
     mutable std::vector<double> acumulado_;
     mutable std::vector<char> tocado_;
+    // The best a word of the search gave each product: valid where the
+    // product's stamp is the word's.
+    mutable std::vector<double> melhorDaPalavra_;
+    mutable std::vector<unsigned> carimboDoProduto_;
+    mutable unsigned carimbo_ = 0;
 };

@@ -5,12 +5,13 @@
 #include "TIndiceSemelhanca.h"
 #include "TProposta.h"
 
-#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <optional>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
 
 namespace {
 
@@ -19,10 +20,10 @@ const QString kColunas = QStringLiteral(
     "o.descricao, o.unidade, o.quantidade, o.marca, o.modelo, o.preco, o.registro_anvisa, o.cnpj_fabricante");
 const QString kOrigem
     = QStringLiteral(" FROM historico_ofertas o JOIN historico_propostas p ON p.id = o.proposta WHERE ");
-const QString kMaisNovaPrimeiro = QStringLiteral(" ORDER BY o.gravada_em DESC, p.id DESC, o.lote DESC, o.item DESC");
-// Both walk an index of the offers.
-const QString kMesmoProduto = QStringLiteral("o.codigo = ? AND o.unidade = ? AND p.entidade = ?");
-const QString kMesmoNome = QStringLiteral("o.nome_dobrado = ? AND o.unidade = ?");
+const QString kMaisNovaPrimeiro = QStringLiteral("o.gravada_em DESC, o.proposta DESC, o.lote DESC, o.item DESC");
+// How many products one query looks up: far below the bound parameters
+// either engine takes.
+constexpr qsizetype kChavesPorConsulta = 500;
 
 // The history's text columns hold no NULL: an empty field is an empty text.
 QString Texto(const QVariant& valor)
@@ -66,6 +67,77 @@ struct FalhaHistorico {
                              .arg(consulta.lastError().text().trimmed())};
 }
 
+// A product of the history: its code (of one entity) or its folded name,
+// and its unit.
+QString Chave(const QString& valor, const QString& unidade)
+{
+    return valor + QChar(0x1f) + unidade;
+}
+
+bool PorCodigo(TTipoSugestao tipo)
+{
+    return tipo == TTipoSugestao::MesmoProduto;
+}
+
+// The column that names a product for a kind of match; the entity is one
+// more condition for "mesmo produto".
+QString Condicao(TTipoSugestao tipo)
+{
+    return PorCodigo(tipo) ? QStringLiteral("o.codigo") : QStringLiteral("o.nome_dobrado");
+}
+
+// The latest offer of each product named (codes of the entity, or folded
+// names), keyed by the name and unit.
+QHash<QString, TSugestaoHistorico> Ultimas(const QSqlDatabase& banco, TTipoSugestao tipo, const QStringList& valores,
+                                          const QString& entidade)
+{
+    // One row per product: its latest offer, how many it has and their
+    // price range, for a batch of products at a time. The offers are
+    // counted on their own table; only the latest one meets its proposal.
+    const QString produto = Condicao(tipo) + QStringLiteral(", o.unidade");
+    const QString comando
+        = QStringLiteral("SELECT %1, u.ofertas, u.menor, u.maior, u.chave FROM (SELECT o.proposta, o.lote, o.item, "
+                         "COUNT(*) OVER (PARTITION BY %2) AS ofertas, MIN(o.preco) OVER (PARTITION BY %2) AS menor, "
+                         "MAX(o.preco) OVER (PARTITION BY %2) AS maior, "
+                         "ROW_NUMBER() OVER (PARTITION BY %2 ORDER BY %3) AS ordem, %4 AS chave "
+                         "FROM historico_ofertas o")
+              .arg(kColunas, produto, kMaisNovaPrimeiro, Condicao(tipo))
+          + (PorCodigo(tipo) ? QStringLiteral(" JOIN historico_propostas p ON p.id = o.proposta AND p.entidade = ?")
+                             : QString())
+          + QStringLiteral(" WHERE ") + Condicao(tipo)
+          + QStringLiteral(" IN (%1)) u JOIN historico_ofertas o ON o.proposta = u.proposta AND o.lote = u.lote "
+                           "AND o.item = u.item JOIN historico_propostas p ON p.id = o.proposta WHERE u.ordem = 1");
+    QHash<QString, TSugestaoHistorico> ultimas;
+    QSqlQuery consulta(banco);
+    consulta.setForwardOnly(true);
+    for (qsizetype inicio = 0; inicio < valores.size(); inicio += kChavesPorConsulta) {
+        const QStringList lote = valores.mid(inicio, kChavesPorConsulta);
+        QString marcas = QStringLiteral("?");
+        for (qsizetype i = 1; i < lote.size(); ++i)
+            marcas += QStringLiteral(", ?");
+        if (!consulta.prepare(comando.arg(marcas)))
+            Falhar(consulta);
+        if (PorCodigo(tipo))
+            consulta.addBindValue(entidade);
+        for (const QString& valor : lote)
+            consulta.addBindValue(valor);
+        if (!consulta.exec())
+            Falhar(consulta);
+        while (consulta.next()) {
+            TSugestaoHistorico sugestao;
+            sugestao.tipo = tipo;
+            sugestao.ultima = LerOferta(consulta);
+            sugestao.ofertas = consulta.value(18).toInt();
+            sugestao.menorPreco = consulta.value(19).toDouble();
+            sugestao.maiorPreco = consulta.value(20).toDouble();
+            ultimas.insert(Chave(consulta.value(21).toString(), sugestao.ultima.unidade), std::move(sugestao));
+        }
+        if (consulta.lastError().isValid())
+            Falhar(consulta);
+    }
+    return ultimas;
+}
+
 } // namespace
 
 QString DescreverTipo(TTipoSugestao tipo)
@@ -84,42 +156,6 @@ struct TSugestoesHistorico::ItemComparado {
     QString entidade;
     QString nome;
     QString unidade;
-};
-
-// The offers one product of the history has: the kind of match that found
-// it, and the values its query takes.
-struct TSugestoesHistorico::Produto {
-    TTipoSugestao tipo = TTipoSugestao::MesmoProduto;
-    double pontuacao = 1;
-    QVariantList chave;
-};
-
-struct TSugestoesHistorico::Casamento {
-    Produto produto;
-    TSugestaoHistorico sugestao;
-};
-
-// The queries of one walk over the items, prepared once.
-struct TSugestoesHistorico::Consultas {
-    explicit Consultas(const QSqlDatabase& banco) : ultimaDoProduto(banco), ultimaDoNome(banco)
-    {
-        // The latest offer, with how many there are and their price range.
-        const QString ultima = QStringLiteral("SELECT %1, COUNT(*) OVER (), MIN(o.preco) OVER (), MAX(o.preco) OVER ()")
-                                   .arg(kColunas)
-                               + kOrigem;
-        Preparar(ultimaDoProduto, ultima + kMesmoProduto + kMaisNovaPrimeiro + QStringLiteral(" LIMIT 1"));
-        Preparar(ultimaDoNome, ultima + kMesmoNome + kMaisNovaPrimeiro + QStringLiteral(" LIMIT 1"));
-    }
-    static void Preparar(QSqlQuery& consulta, const QString& comando)
-    {
-        consulta.setForwardOnly(true);
-        if (!consulta.prepare(comando))
-            Falhar(consulta);
-    }
-    QSqlQuery& Ultima(TTipoSugestao tipo) { return tipo == TTipoSugestao::MesmoProduto ? ultimaDoProduto : ultimaDoNome; }
-
-    QSqlQuery ultimaDoProduto;
-    QSqlQuery ultimaDoNome;
 };
 
 TSugestoesHistorico::TSugestoesHistorico(THistoricoPrecos& historico) : historico_(historico) {}
@@ -144,48 +180,58 @@ TSugestoesHistorico::ItemComparado TSugestoesHistorico::Comparado(TProposta& pro
     return item;
 }
 
-std::optional<TSugestaoHistorico> TSugestoesHistorico::Ultima(Consultas& consultas, const Produto& produto)
+std::vector<std::optional<TSugestaoHistorico>> TSugestoesHistorico::Casar(const std::vector<ItemComparado>& itens)
 {
-    QSqlQuery& consulta = consultas.Ultima(produto.tipo);
-    for (qsizetype i = 0; i < produto.chave.size(); ++i)
-        consulta.bindValue(static_cast<int>(i), produto.chave[i]);
-    if (!consulta.exec())
-        Falhar(consulta);
-    std::optional<TSugestaoHistorico> sugestao;
-    if (consulta.next()) {
-        sugestao.emplace();
-        sugestao->tipo = produto.tipo;
-        sugestao->pontuacao = produto.pontuacao;
-        sugestao->ultima = LerOferta(consulta);
-        sugestao->ofertas = consulta.value(18).toInt();
-        sugestao->menorPreco = consulta.value(19).toDouble();
-        sugestao->maiorPreco = consulta.value(20).toDouble();
-    } else if (consulta.lastError().isValid()) {
-        Falhar(consulta);
-    }
-    consulta.finish();
-    return sugestao;
-}
-
-std::optional<TSugestoesHistorico::Casamento> TSugestoesHistorico::Casar(Consultas& consultas,
-                                                                        const ItemComparado& item)
-{
-    const auto com = [&](Produto produto) -> std::optional<Casamento> {
-        if (auto sugestao = Ultima(consultas, produto))
-            return Casamento{std::move(produto), std::move(*sugestao)};
-        return std::nullopt;
+    std::vector<std::optional<TSugestaoHistorico>> casados(itens.size());
+    // Each item still without an offer looks for the product it names (a
+    // null name: none), all of them in one go.
+    std::vector<std::pair<QString, QString>> produtos(itens.size());
+    const auto buscar = [&](TTipoSugestao tipo) {
+        QStringList valores;
+        QSet<QString> vistos;
+        for (size_t i = 0; i < itens.size(); ++i) {
+            const QString& valor = produtos[i].first;
+            if (!casados[i] && !valor.isNull() && !vistos.contains(valor)) {
+                vistos.insert(valor);
+                valores << valor;
+            }
+        }
+        if (valores.isEmpty())
+            return;
+        const QHash<QString, TSugestaoHistorico> ultimas = Ultimas(historico_.Banco(), tipo, valores, itens.front().entidade);
+        for (size_t i = 0; i < itens.size(); ++i) {
+            if (casados[i] || produtos[i].first.isNull())
+                continue;
+            const auto achada = ultimas.find(Chave(produtos[i].first, produtos[i].second));
+            if (achada != ultimas.end())
+                casados[i] = *achada;
+        }
     };
-    if (!item.codigo.isEmpty()) {
-        if (auto casamento = com({TTipoSugestao::MesmoProduto, 1, {item.codigo, item.unidade, item.entidade}}))
-            return casamento;
+
+    for (size_t i = 0; i < itens.size(); ++i)
+        produtos[i] = {itens[i].codigo.isEmpty() ? QString() : itens[i].codigo, itens[i].unidade};
+    buscar(TTipoSugestao::MesmoProduto);
+    for (size_t i = 0; i < itens.size(); ++i)
+        produtos[i] = {NomeDobrado(itens[i].nome), itens[i].unidade};
+    buscar(TTipoSugestao::MesmoNome);
+
+    // The rest by the words of their names, against the distinct products.
+    std::vector<double> pontuacoes(itens.size(), 1);
+    for (size_t i = 0; i < itens.size(); ++i) {
+        produtos[i].first = QString();
+        if (casados[i])
+            continue;
+        if (const auto achado = Indice().Procurar(itens[i].nome, itens[i].unidade)) {
+            produtos[i] = produtosDoIndice_[static_cast<size_t>(achado->produto)];
+            pontuacoes[i] = achado->pontuacao;
+        }
     }
-    if (auto casamento = com({TTipoSugestao::MesmoNome, 1, {NomeDobrado(item.nome), item.unidade}}))
-        return casamento;
-    const std::optional<TIndiceSemelhanca::Achado> achado = Indice().Procurar(item.nome, item.unidade);
-    if (!achado)
-        return std::nullopt;
-    const auto& [nomeDobrado, unidade] = produtosDoIndice_[static_cast<size_t>(achado->produto)];
-    return com({TTipoSugestao::Semelhante, achado->pontuacao, {nomeDobrado, unidade}});
+    buscar(TTipoSugestao::Semelhante);
+    for (size_t i = 0; i < itens.size(); ++i) {
+        if (casados[i] && casados[i]->tipo == TTipoSugestao::Semelhante)
+            casados[i]->pontuacao = pontuacoes[i];
+    }
+    return casados;
 }
 
 const TIndiceSemelhanca& TSugestoesHistorico::Indice()
@@ -215,28 +261,24 @@ const TIndiceSemelhanca& TSugestoesHistorico::Indice()
 std::vector<TSugestaoHistorico> TSugestoesHistorico::Sugerir(TProposta& proposta)
 {
     erro_.clear();
-    std::vector<TSugestaoHistorico> sugestoes;
     proposta.mdProdutos.CheckBrowseMode();
+    const TPesquisaItens& itens = proposta.PesquisaItens();
+    std::vector<int> semPreco;
+    std::vector<ItemComparado> comparados;
+    for (int indice = 0; indice < itens.Count(); ++indice) {
+        if (!itens[indice].cotado) {
+            semPreco.push_back(indice);
+            comparados.push_back(Comparado(proposta, itens[indice].linha.row));
+        }
+    }
+    std::vector<TSugestaoHistorico> sugestoes;
     try {
-        Consultas consultas(historico_.Banco());
-        // Items of the same product, unit and name share their answer.
-        QHash<QString, std::optional<TSugestaoHistorico>> respostas;
-        const TPesquisaItens& itens = proposta.PesquisaItens();
-        for (int indice = 0; indice < itens.Count(); ++indice) {
-            const TPesquisaItens::Item& item = itens[indice];
-            if (item.cotado)
+        std::vector<std::optional<TSugestaoHistorico>> casados = Casar(comparados);
+        for (size_t i = 0; i < casados.size(); ++i) {
+            if (!casados[i])
                 continue;
-            const ItemComparado comparado = Comparado(proposta, item.linha.row);
-            const QString chave = comparado.codigo + QChar(0x1f) + comparado.unidade + QChar(0x1f) + comparado.nome;
-            auto resposta = respostas.find(chave);
-            if (resposta == respostas.end()) {
-                std::optional<Casamento> casamento = Casar(consultas, comparado);
-                resposta = respostas.insert(chave, casamento ? std::optional(std::move(casamento->sugestao))
-                                                             : std::nullopt);
-            }
-            if (!*resposta)
-                continue;
-            TSugestaoHistorico sugestao = **resposta;
+            const TPesquisaItens::Item& item = itens[semPreco[i]];
+            TSugestaoHistorico& sugestao = *casados[i];
             sugestao.lote = item.lote;
             sugestao.item = item.numero;
             sugestao.linha = item.linha;
@@ -245,7 +287,6 @@ std::vector<TSugestaoHistorico> TSugestoesHistorico::Sugerir(TProposta& proposta
         }
     } catch (const FalhaHistorico& falha) {
         erro_ = falha.motivo;
-        sugestoes.clear();
     }
     return sugestoes;
 }
@@ -258,17 +299,23 @@ std::vector<TOfertaHistorico> TSugestoesHistorico::HistoricoDoItem(TProposta& pr
     if (produtos.CurrentPosition() < 0)
         return ofertas;
     try {
-        Consultas consultas(historico_.Banco());
-        const std::optional<Casamento> casamento = Casar(consultas, Comparado(proposta, produtos.GetBookmark().row));
-        if (!casamento)
+        const std::optional<TSugestaoHistorico> casado = Casar({Comparado(proposta, produtos.GetBookmark().row)}).front();
+        if (!casado)
             return ofertas;
-        const Produto& produto = casamento->produto;
+        const TOfertaHistorico& ultima = casado->ultima;
+        const bool porCodigo = PorCodigo(casado->tipo);
         QSqlQuery consulta(historico_.Banco());
-        Consultas::Preparar(consulta, QStringLiteral("SELECT ") + kColunas + kOrigem
-                                          + (produto.tipo == TTipoSugestao::MesmoProduto ? kMesmoProduto : kMesmoNome)
-                                          + kMaisNovaPrimeiro);
-        for (const QVariant& valor : produto.chave)
-            consulta.addBindValue(valor);
+        consulta.setForwardOnly(true);
+        if (!consulta.prepare(QStringLiteral("SELECT ") + kColunas + kOrigem + Condicao(casado->tipo)
+                              + QStringLiteral(" = ? AND o.unidade = ?")
+                              + (porCodigo ? QStringLiteral(" AND p.entidade = ?") : QString())
+                              + QStringLiteral(" ORDER BY ") + kMaisNovaPrimeiro))
+            Falhar(consulta);
+        // The history keeps each name folded as NomeDobrado folds it.
+        consulta.addBindValue(porCodigo ? ultima.codigo : NomeDobrado(ultima.nome));
+        consulta.addBindValue(ultima.unidade);
+        if (porCodigo)
+            consulta.addBindValue(ultima.entidade);
         if (!consulta.exec())
             Falhar(consulta);
         while (consulta.next())

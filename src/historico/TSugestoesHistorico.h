@@ -59,14 +59,11 @@ public:
 
 private:
     struct ItemComparado;
-    struct Produto;
-    struct Casamento;
-    struct Consultas;
 
     static ItemComparado Comparado(TProposta& proposta, int linha);
-    // The product the item matches best, with its latest offer.
-    std::optional<Casamento> Casar(Consultas& consultas, const ItemComparado& item);
-    static std::optional<TSugestaoHistorico> Ultima(Consultas& consultas, const Produto& produto);
+    // The best offer for each item: the same product, else the same name,
+    // else a similar name; each kind looked up for all items at once.
+    std::vector<std::optional<TSugestaoHistorico>> Casar(const std::vector<ItemComparado>& itens);
     // The distinct products of the history, indexed at the first item that
     // needs them: while this object lives.
     const TIndiceSemelhanca& Indice();

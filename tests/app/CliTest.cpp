@@ -1,3 +1,4 @@
+#include "app/ProcessoCli.h"
 #include "proposal/CopiaFornecedorTestSupport.h"
 #include "proposal/PropostaTestSupport.h"
 
@@ -19,24 +20,6 @@
 #include <functional>
 
 namespace {
-
-struct CliRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-// inChild runs in the new process before the program starts.
-CliRun Cli(const QStringList& arguments, const std::function<void()>& inChild = {})
-{
-    QProcess process;
-    if (inChild)
-        process.setChildProcessModifier(inChild);
-    process.start(QStringLiteral(PROPOSTA_CLI), arguments);
-    EXPECT_TRUE(process.waitForFinished(60'000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 const QString kExemplo = QStringLiteral(PROPOSTA_FIXTURES "/exemplo.ovl");
 

@@ -8,11 +8,9 @@
 
 #include <unistd.h>
 
-namespace {
-
-// Runs one statement on the server's maintenance database of `uri`.
-bool NoServidor(const QString& uri, const QString& comando, QString& erro)
+bool NoServidor(const QString& comando, QString& erro)
 {
+    const QString uri = qEnvironmentVariable("PROPOSTA_TESTE_POSTGRES");
     const QString nome = QStringLiteral("manutencao-teste");
     bool feito = false;
     {
@@ -37,8 +35,6 @@ bool NoServidor(const QString& uri, const QString& comando, QString& erro)
     return feito;
 }
 
-} // namespace
-
 void HistoricoTeste::SetUp()
 {
     static int contador = 0;
@@ -55,7 +51,7 @@ void HistoricoTeste::SetUp()
     }
     banco_ = QStringLiteral("historico_teste_%1_%2").arg(getpid()).arg(contador);
     QString erro;
-    ASSERT_TRUE(NoServidor(uri, QStringLiteral("CREATE DATABASE %1").arg(banco_), erro)) << erro.toStdString();
+    ASSERT_TRUE(NoServidor(QStringLiteral("CREATE DATABASE %1").arg(banco_), erro)) << erro.toStdString();
     QUrl url(uri);
     url.setPath(QLatin1Char('/') + banco_);
     endereco = {url.toString(), true};
@@ -66,8 +62,7 @@ void HistoricoTeste::TearDown()
     if (banco_.isEmpty())
         return;
     QString erro;
-    EXPECT_TRUE(NoServidor(qEnvironmentVariable("PROPOSTA_TESTE_POSTGRES"),
-                           QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(banco_), erro))
+    EXPECT_TRUE(NoServidor(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(banco_), erro))
         << erro.toStdString();
     banco_.clear();
 }

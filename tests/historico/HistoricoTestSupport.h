@@ -30,6 +30,8 @@ protected:
     TProposta& Exemplo(const QStringList& linhas = LinhasExemplo());
     // A moment of the test's timeline, in whole seconds from a fixed date.
     static QDateTime Momento(int segundos);
+    // This test's database on the server (PostgreSQL only).
+    const QString& BancoNoServidor() const { return banco_; }
 
     TEnderecoHistorico endereco;
     QTemporaryDir pasta;
@@ -39,6 +41,9 @@ private:
     QString banco_;
     std::vector<std::unique_ptr<TProposta>> propostas_;
 };
+
+// Runs one statement on the test server's maintenance database.
+bool NoServidor(const QString& comando, QString& erro);
 
 // The name of each engine in the test names.
 std::string NomeDoMotor(const testing::TestParamInfo<MotorHistorico>& info);

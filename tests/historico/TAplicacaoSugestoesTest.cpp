@@ -154,8 +154,9 @@ TEST_F(TAplicacaoSugestoesTest, TextsTypingWouldRefuseAreRefused)
         aplicacao.Aplicar({sugestao});
         EXPECT_EQ(aplicacao.Aplicadas(), 0);
         ASSERT_EQ(aplicacao.Recusadas().size(), 1u);
-        if (!caso.motivo.isEmpty())
+        if (!caso.motivo.isEmpty()) {
             EXPECT_EQ(aplicacao.Recusadas()[0].motivo, caso.motivo);
+        }
         EXPECT_DOUBLE_EQ(ValorDoItem(proposta, 1, 2, "PRECOUNITARIO").toDouble(), 0.0);
         EXPECT_FALSE(proposta.Alterada());
     }

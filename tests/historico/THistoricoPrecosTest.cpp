@@ -1,6 +1,8 @@
 #include "historico/HistoricoTestSupport.h"
 
+#include <QSettings>
 #include <QSqlQuery>
+#include <QStandardPaths>
 
 namespace {
 
@@ -129,5 +131,43 @@ TEST_P(Historico, SeveralStoresShareOneHistory)
 
 INSTANTIATE_TEST_SUITE_P(Motores, Historico, testing::Values(MotorHistorico::Sqlite, MotorHistorico::Postgres),
                          NomeDoMotor);
+
+} // namespace
+
+namespace {
+
+// PROPOSTA_HISTORICO, else the settings, else the user's own file; the
+// settings are the ones the window and proposta-cli share.
+TEST(EnderecoHistorico, TheVariableWinsOverTheSettingsOverTheDefault)
+{
+    const QByteArray antes = qgetenv("PROPOSTA_HISTORICO");
+    QSettings configuracoes(QStringLiteral("Proposta Software"), QStringLiteral("Proposta"));
+    const auto escolhido = [&](const char* variavel, const char* configurado) {
+        qputenv("PROPOSTA_HISTORICO", variavel);
+        configuracoes.setValue(QStringLiteral("historico/endereco"), QString::fromUtf8(configurado));
+        configuracoes.sync();
+        return TEnderecoHistorico::Escolhido();
+    };
+    const QString padrao = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                           + QStringLiteral("/Proposta/historico.sqlite");
+    const struct {
+        const char* variavel;
+        const char* configurado;
+        QString endereco;
+        bool postgres;
+    } casos[] = {
+        {"/tmp/a.sqlite", "postgresql://equipe@servidor/precos", QStringLiteral("/tmp/a.sqlite"), false},
+        {"", "postgresql://equipe@servidor/precos", QStringLiteral("postgresql://equipe@servidor/precos"), true},
+        {"postgres://equipe@servidor/precos", "", QStringLiteral("postgres://equipe@servidor/precos"), true},
+        {"", "", padrao, false},
+    };
+    for (const auto& caso : casos) {
+        const TEnderecoHistorico endereco = escolhido(caso.variavel, caso.configurado);
+        EXPECT_EQ(endereco.endereco, caso.endereco) << caso.variavel << " " << caso.configurado;
+        EXPECT_EQ(endereco.postgres, caso.postgres) << caso.variavel << " " << caso.configurado;
+    }
+    configuracoes.remove(QStringLiteral("historico"));
+    qputenv("PROPOSTA_HISTORICO", antes);
+}
 
 } // namespace

@@ -30,6 +30,7 @@ constexpr ProdutoIndexado kProdutos[] = {
     {"AGUA SANITARIA 1L", "UN"},
     {"ESPARADRAPO 10CM X 4,5M", "UN"},
     {"SORO FISIOLOGICO 0,9% 500ML", "UN"},
+    {"CATETER INTRAVENOSO PERIFERICO COM DISPOSITIVO DE SEGURANCA 20G", "UN"},
 };
 
 struct CasoSemelhanca {
@@ -91,6 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Another size or quantity is another product.
         CasoSemelhanca{"SERINGA DESCARTAVEL 20ML", "UN", nullptr},
         CasoSemelhanca{"DIPIRONA SODICA 1G COMPRIMIDO", "UN", nullptr},
+        CasoSemelhanca{"CATETER INTRAVENOSO PERIFÉRICO COM DISPOSITIVO DE SEGURANÇA 22G", "UN", nullptr},
+        CasoSemelhanca{"CATETER INTRAVENOSO PERIFÉRICO 20 G COM DISPOSITIVO DE SEGURANÇA", "UN",
+                       "CATETER INTRAVENOSO PERIFERICO COM DISPOSITIVO DE SEGURANCA 20G"},
         // A different product that shares a word.
         CasoSemelhanca{"LUVA NITRILICA", "CX", nullptr},
         CasoSemelhanca{"CANETA HIDROGRAFICA", "UN", nullptr},
