@@ -38,6 +38,7 @@ TComandosHistorico::TComandosHistorico(TProposta& proposta, QWidget* janela, std
     btnOpcoesHistorico = new QToolButton(janela);
     btnOpcoesHistorico->setObjectName(QStringLiteral("btnOpcoesHistorico"));
     btnOpcoesHistorico->setToolTip(QStringLiteral("Opções do histórico de preços"));
+    btnOpcoesHistorico->setArrowType(Qt::DownArrow);
     btnOpcoesHistorico->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(btnOpcoesHistorico);
     actRegistrarHistorico = menu->addAction(QStringLiteral("&Registrar propostas no histórico de preços"));

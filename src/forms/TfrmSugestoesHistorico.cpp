@@ -139,7 +139,7 @@ TfrmSugestoesHistorico::TfrmSugestoesHistorico(const std::vector<TSugestaoHistor
 {
     setObjectName(QStringLiteral("frmSugestoesHistorico"));
     setWindowTitle(QStringLiteral("Preencher pelo histórico de preços"));
-    resize(980, 480);
+    resize(1060, 480);
 
     lblResumo = new QLabel;
     lblResumo->setObjectName(QStringLiteral("lblResumo"));
@@ -155,7 +155,7 @@ TfrmSugestoesHistorico::TfrmSugestoesHistorico(const std::vector<TSugestaoHistor
     grdSugestoes->verticalHeader()->hide();
     grdSugestoes->verticalHeader()->setDefaultSectionSize(22);
     PrepararGrade(*grdSugestoes);
-    const int larguras[] = {70, 50, 220, 120, 100, 100, 90, 180, 75};
+    const int larguras[] = {70, 50, 250, 120, 100, 100, 90, 200, 75};
     for (int coluna = 0; coluna < kColunas; ++coluna)
         grdSugestoes->setColumnWidth(coluna, larguras[coluna]);
     EsticarColuna(*grdSugestoes, Nome, 120);
