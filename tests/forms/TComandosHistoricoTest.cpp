@@ -251,13 +251,13 @@ struct MarcacaoCase {
     std::vector<Preenchido> itens;
 };
 
-// The fourth bid adds a pen of another code with the same name, and a
-// black pen only similar to the blue one.
+// The fourth bid adds a pen of another code with the same name, and one
+// whose name has the same words in another order: only similar.
 TEST_F(ComandosHistoricoTest, SimilarItemsComeUncheckedAndOnlyCheckedSuggestionsAreApplied)
 {
     std::vector<Item> quarta = kQuarta;
     quarta.push_back({1, 3, "10.9.1", "Caneta esferográfica  azul", "UN", "1,20"});
-    quarta.push_back({1, 4, "10.9.2", "CANETA ESFEROGRÁFICA PRETA", "UN", "1,20"});
+    quarta.push_back({1, 4, "10.9.2", "AZUL CANETA ESFEROGRÁFICA", "UN", "1,20"});
     const auto linha = [](int numero) {
         return [numero](TfrmSugestoesHistorico& revisao) {
             revisao.grdSugestoes->setCurrentIndex(revisao.grdSugestoes->model()->index(numero, 2));
