@@ -1,7 +1,8 @@
 // The windows on a 100,000-item bid file, headless: creating the five
 // windows of a run, opening the file until the lots page is painted,
-// switching to another lot's items, posting a price with the lot total, and
-// showing the supplier window. Each is timed through the real windows.
+// switching to another lot's items, posting a price with the lot total,
+// showing the supplier window, and the price history's review of 10,000
+// suggestions. Each is timed through the real windows.
 
 #include "ExecutarBenchmarks.h"
 #include "LicitacaoSintetica.h"
@@ -9,15 +10,19 @@
 #include "TJanelas.h"
 #include "TfrmFornecedor.h"
 #include "TfrmProposta.h"
+#include "TfrmSugestoesHistorico.h"
+#include "TSugestoesHistorico.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -119,6 +124,34 @@ void BM_MostrarFornecedor(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MostrarFornecedor)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// Goal: the review of a 10,000-item bid's suggestions opens, paints, checks
+// every row and hands them over in under 100 ms.
+void BM_RevisarSugestoes(benchmark::State& state)
+{
+    std::vector<TSugestaoHistorico> sugestoes(10'000);
+    for (size_t i = 0; i < sugestoes.size(); ++i) {
+        TSugestaoHistorico& s = sugestoes[i];
+        s.lote = static_cast<int>(i / 100) + 1;
+        s.item = static_cast<int>(i % 100) + 1;
+        s.nome = QStringLiteral("PRODUTO %1").arg(i);
+        s.tipo = static_cast<TTipoSugestao>(i % 3);
+        s.pontuacao = 0.5;
+        s.ultima.entidade = QStringLiteral("PREFEITURA MUNICIPAL DE EXEMPLO");
+        s.ultima.marca = QStringLiteral("Marca %1").arg(i);
+        s.ultima.preco = 1.25;
+        s.ofertas = 3;
+    }
+    for (auto _ : state) {
+        TfrmSugestoesHistorico revisao(sugestoes);
+        revisao.show();
+        Pintar();
+        revisao.btnMarcarTodos->click();
+        Pintar();
+        benchmark::DoNotOptimize(revisao.Escolhidas());
+    }
+}
+BENCHMARK(BM_RevisarSugestoes)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

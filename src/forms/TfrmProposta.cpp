@@ -1,6 +1,8 @@
 #include "TfrmProposta.h"
 
 #include "AutoCreate.h"
+#include "RegistroHistorico.h"
+#include "TComandosHistorico.h"
 #include "TComandosPlanilha.h"
 #include "TfrmRelPropos.h"
 
@@ -165,7 +167,14 @@ TfrmProposta::TfrmProposta(const QString& arquivoInicial, QWidget* parent)
     botoes->setContentsMargins(6, 6, 6, 6);
     // Not the page's spacing of none, which a nested layout would inherit.
     botoes->setSpacing(style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
-    for (QPushButton* botao : {btnFornecedor, btnGravar, btnImprimir, btnFechar})
+    botoes->addWidget(btnFornecedor);
+    // The history's menu button sits against its command.
+    auto* historico = new QHBoxLayout;
+    historico->setSpacing(0);
+    historico->addWidget(comandosHistorico->btnHistorico);
+    historico->addWidget(comandosHistorico->btnOpcoesHistorico);
+    botoes->addLayout(historico);
+    for (QPushButton* botao : {btnGravar, btnImprimir, btnFechar})
         botoes->addWidget(botao);
     botoes->addStretch();
     layout->addLayout(botoes);
@@ -179,6 +188,9 @@ TfrmProposta::TfrmProposta(const QString& arquivoInicial, QWidget* parent)
             &TfrmProposta::PesquisarItens);
     connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, this,
             &TfrmProposta::IrParaProximoSemPreco);
+    // F4 belongs to the items grid, also while a cell is being typed.
+    connect(new QShortcut(QKeySequence(Qt::Key_F4), grdProduto, nullptr, nullptr, Qt::WidgetWithChildrenShortcut),
+            &QShortcut::activated, comandosHistorico, &TComandosHistorico::MostrarHistoricoDoItem);
     saidaDaGrade_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* depois) {
         const auto naGrade = [this](QWidget* w) { return w && (w == grdProduto || grdProduto->isAncestorOf(w)); };
         if (naGrade(depois))
@@ -374,6 +386,7 @@ void TfrmProposta::CriarRodape()
 {
     btnFornecedor = new QPushButton(QStringLiteral("Dados do &fornecedor"), this);
     btnFornecedor->setObjectName(QStringLiteral("btnFornecedor"));
+    comandosHistorico = new TComandosHistorico(proposta, this, [this] { return ConcluirEdicaoDoItem(); });
     btnGravar = new QPushButton(QStringLiteral("&Gravar proposta"), this);
     btnGravar->setObjectName(QStringLiteral("btnGravar"));
     btnImprimir = new QPushButton(QStringLiteral("&Imprimir proposta"), this);
@@ -414,6 +427,7 @@ void TfrmProposta::FormCreate()
     btnGravar->setEnabled(false);
     btnImprimir->setEnabled(false);
     btnFornecedor->setEnabled(false);
+    comandosHistorico->btnHistorico->setEnabled(false);
     comandosPlanilha->btnPlanilha->setEnabled(false);
     lblLegenda3->hide();
     lblLegenda4->hide();
@@ -531,6 +545,8 @@ void TfrmProposta::MostrarSomenteLeitura(bool somenteLeitura)
                                                           "não pode ser gravada.")
                                          : QString());
     btnGravar->setEnabled(proposta.Alterada() && !somenteLeitura);
+    // Filling items that cannot be saved would only lose the work.
+    comandosHistorico->btnHistorico->setEnabled(proposta.Carregada() && !somenteLeitura);
 }
 
 void TfrmProposta::MostrarNaBarra(const QString& texto)
@@ -553,8 +569,13 @@ void TfrmProposta::btnFornecedorClick()
 void TfrmProposta::btnGravarClick()
 {
     // The file loaded, whatever is being typed in the box.
-    if (proposta.Gravar(proposta.Arquivo()))
+    if (proposta.Gravar(proposta.Arquivo())) {
+        // The file is saved whatever happens to the history.
+        const QString nota = RegistrarPropostaGravada(proposta, proposta.Arquivo());
+        if (!nota.isEmpty())
+            MostrarNaBarra(nota);
         return;
+    }
     if (const std::optional<TItemRecusado>& item = proposta.ItemRecusado())
         IrParaItem(item->lote, item->linha, item->campo);
 }

@@ -18,6 +18,7 @@ class QStatusBar;
 class QTabWidget;
 class QTableView;
 class TCampoVinculado;
+class TComandosHistorico;
 class TComandosPlanilha;
 class TDataSetModel;
 class TDisposicaoJanela;
@@ -63,6 +64,7 @@ public:
     QLabel* lblItensCotados;
 
     QPushButton* btnFornecedor;
+    TComandosHistorico* comandosHistorico;
     QPushButton* btnGravar;
     QPushButton* btnImprimir;
     QPushButton* btnFechar;
