@@ -159,10 +159,13 @@ void ConferirGravacao(Ambiente& ambiente)
 
 // Freed memory waits this long before it is used again: far more than one
 // input allocates, so a use after free is still caught, while the default
-// (256 MB) kept every input on fresh pages, faulted in and cleared.
+// (256 MB) kept every input on fresh pages, faulted in and cleared. Each
+// allocation records the 10 calls that made it rather than 30: a report
+// still names the allocating code, and an input's thousand allocations are
+// not unwound three times as deep.
 extern "C" const char* __asan_default_options()
 {
-    return "quarantine_size_mb=16";
+    return "quarantine_size_mb=16:malloc_context_size=10";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
