@@ -17,6 +17,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 
 namespace {
@@ -355,27 +356,36 @@ struct CamposItem {
     {
     }
 
-    // The item at `posicao` into the offer statement's places 1 to 13.
+    // The item at `posicao` into the offer statement's places of an item.
     void Ligar(QSqlQuery& consulta, TDataSet& produtos, int posicao) const
     {
         const auto valor = [&](const TField& campo) { return produtos.ValueAt(posicao, campo); };
         const QString nomeProduto = Texto(valor(nome));
-        consulta.bindValue(1, valor(lote).toInt());
-        consulta.bindValue(2, valor(item).toInt());
-        consulta.bindValue(3, QString::number(valor(grupo).toInt()) + QLatin1Char('.')
-                                  + QString::number(valor(subgrupo).toInt()) + QLatin1Char('.')
-                                  + QString::number(valor(produto).toInt()));
-        consulta.bindValue(4, nomeProduto);
-        consulta.bindValue(5, NomeDobrado(nomeProduto));
-        consulta.bindValue(6, Texto(valor(descricao)));
-        consulta.bindValue(7, Texto(valor(unidade)));
-        consulta.bindValue(8, valor(quantidade).toDouble());
-        consulta.bindValue(9, Texto(valor(marca)));
-        consulta.bindValue(10, Texto(valor(modelo)));
-        consulta.bindValue(11, valor(preco).toDouble());
-        consulta.bindValue(12, Texto(valor(registroAnvisa)));
-        consulta.bindValue(13, Texto(valor(cnpjFabricante)));
+        consulta.bindValue(kLugares[1], valor(lote).toInt());
+        consulta.bindValue(kLugares[2], valor(item).toInt());
+        consulta.bindValue(kLugares[3], QString::number(valor(grupo).toInt()) + QLatin1Char('.')
+                                            + QString::number(valor(subgrupo).toInt()) + QLatin1Char('.')
+                                            + QString::number(valor(produto).toInt()));
+        consulta.bindValue(kLugares[4], nomeProduto);
+        consulta.bindValue(kLugares[5], NomeDobrado(nomeProduto));
+        consulta.bindValue(kLugares[6], Texto(valor(descricao)));
+        consulta.bindValue(kLugares[7], Texto(valor(unidade)));
+        consulta.bindValue(kLugares[8], valor(quantidade).toDouble());
+        consulta.bindValue(kLugares[9], Texto(valor(marca)));
+        consulta.bindValue(kLugares[10], Texto(valor(modelo)));
+        consulta.bindValue(kLugares[11], valor(preco).toDouble());
+        consulta.bindValue(kLugares[12], Texto(valor(registroAnvisa)));
+        consulta.bindValue(kLugares[13], Texto(valor(cnpjFabricante)));
     }
+
+    // The offer statement's places, by name: binding by position makes Qt
+    // format a name for every value bound, a fifth of a large recording.
+    static inline const std::array<QString, 15> kLugares = {
+        QStringLiteral(":proposta"), QStringLiteral(":lote"),     QStringLiteral(":item"),
+        QStringLiteral(":codigo"),   QStringLiteral(":nome"),     QStringLiteral(":nome_dobrado"),
+        QStringLiteral(":descricao"), QStringLiteral(":unidade"), QStringLiteral(":quantidade"),
+        QStringLiteral(":marca"),    QStringLiteral(":modelo"),   QStringLiteral(":preco"),
+        QStringLiteral(":registro_anvisa"), QStringLiteral(":cnpj_fabricante"), QStringLiteral(":gravada_em")};
 
     const TField &lote, &item, &grupo, &subgrupo, &produto, &nome, &descricao, &unidade, &quantidade, &marca,
         &modelo, &preco, &registroAnvisa, &cnpjFabricante;
@@ -390,7 +400,8 @@ const QString kGravarProposta = QStringLiteral(
 const QString kGravarOferta = QStringLiteral(
     "INSERT INTO historico_ofertas (proposta, lote, item, codigo, nome, nome_dobrado, descricao, unidade, "
     "quantidade, marca, modelo, preco, registro_anvisa, cnpj_fabricante, gravada_em) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    "VALUES (:proposta, :lote, :item, :codigo, :nome, :nome_dobrado, :descricao, :unidade, :quantidade, :marca, "
+    ":modelo, :preco, :registro_anvisa, :cnpj_fabricante, :gravada_em)");
 
 } // namespace
 
@@ -432,13 +443,14 @@ bool THistoricoPrecos::Dados::GravarOfertas(QSqlQuery& consulta, TProposta& prop
     const TProdutosSemFiltro todos(proposta);
     TDataSet& produtos = proposta.mdProdutos;
     const CamposItem campos(produtos);
+    // Bound values stay from one execution to the next.
+    consulta.bindValue(CamposItem::kLugares[0], id);
+    consulta.bindValue(CamposItem::kLugares[14], gravadaEm);
     for (int posicao = 0; posicao < produtos.RecordCount(); ++posicao) {
         const double preco = produtos.ValueAt(posicao, campos.preco).toDouble();
         if (!(preco > 0))
             continue;
-        consulta.bindValue(0, id);
         campos.Ligar(consulta, produtos, posicao);
-        consulta.bindValue(14, gravadaEm);
         if (!consulta.exec())
             return Falha(consulta.lastError());
     }
