@@ -2,6 +2,7 @@
 
 #include "AutoCreate.h"
 #include "TComandosPlanilha.h"
+#include "TfrmAssinarProposta.h"
 #include "TfrmRelPropos.h"
 
 #include "DataPorExtenso.h"
@@ -172,7 +173,10 @@ TfrmProposta::TfrmProposta(const QString& arquivoInicial, QWidget* parent)
     layout->addWidget(StatusBar);
 
     proposta.dsHeader.AddLink(this);
-    proposta.OnAlteradaChange = [this](bool alterada) { btnGravar->setEnabled(alterada && !somenteLeitura_); };
+    proposta.OnAlteradaChange = [this](bool alterada) {
+        btnGravar->setEnabled(alterada && !somenteLeitura_);
+        MostrarAssinar();
+    };
     proposta.OnTotalLote = [this](const QString& total) { sbTotalizadorPanels[2]->setText(total); };
     proposta.OnItensCotados = [this](const QString& texto) { lblItensCotados->setText(texto); };
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, this,
@@ -233,6 +237,14 @@ void TfrmProposta::CriarTopo()
     linhaArquivo->addWidget(lblArquivo);
     linhaArquivo->addStretch(1);
     linhaArquivo->addWidget(comandosPlanilha->btnPlanilha);
+    btnAssinar = new QToolButton(this);
+    btnAssinar->setObjectName(QStringLiteral("btnAssinar"));
+    btnAssinar->setText(QStringLiteral("&Assinar proposta..."));
+    btnAssinar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnAssinar->setAutoRaise(true);
+    btnAssinar->setFixedHeight(lblArquivo->sizeHint().height());
+    connect(btnAssinar, &QToolButton::clicked, this, &TfrmProposta::btnAssinarClick);
+    linhaArquivo->addWidget(btnAssinar);
     topo->addLayout(linhaArquivo);
     topo->addWidget(edtArquivo);
 
@@ -415,6 +427,7 @@ void TfrmProposta::FormCreate()
     btnImprimir->setEnabled(false);
     btnFornecedor->setEnabled(false);
     comandosPlanilha->btnPlanilha->setEnabled(false);
+    btnAssinar->setEnabled(false);
     lblLegenda3->hide();
     lblLegenda4->hide();
 }
@@ -508,6 +521,7 @@ void TfrmProposta::edtArquivoPropertiesChange()
     btnImprimir->setEnabled(proposta.Carregada());
     btnFornecedor->setEnabled(proposta.Carregada());
     comandosPlanilha->btnPlanilha->setEnabled(proposta.Carregada());
+    MostrarAssinar();
     if (!carregou)
         return;
     pnlTop->setFixedHeight(kAlturaTopoCarregado);
@@ -521,6 +535,14 @@ void TfrmProposta::edtArquivoPropertiesChange()
                                    : QStringLiteral("Foram removidos %1 arquivos temporários deixados por "
                                                     "gravações interrompidas.")
                                          .arg(sobras));
+}
+
+void TfrmProposta::MostrarAssinar()
+{
+    btnAssinar->setEnabled(proposta.Carregada() && !proposta.Alterada());
+    btnAssinar->setToolTip(proposta.Carregada() && proposta.Alterada()
+                               ? QStringLiteral("Salve as alterações antes de assinar a proposta.")
+                               : QString());
 }
 
 void TfrmProposta::MostrarSomenteLeitura(bool somenteLeitura)
@@ -567,6 +589,12 @@ void TfrmProposta::btnImprimirClick()
     // again afterwards, also when the report fails.
     const TProdutosSemFiltro todos(proposta);
     AutoCreate<TfrmRelPropos> dialogo(proposta);
+    dialogo->exec();
+}
+
+void TfrmProposta::btnAssinarClick()
+{
+    AutoCreate<TfrmAssinarProposta> dialogo(proposta, this);
     dialogo->exec();
 }
 

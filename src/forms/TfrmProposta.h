@@ -17,6 +17,7 @@ class QPushButton;
 class QStatusBar;
 class QTabWidget;
 class QTableView;
+class QToolButton;
 class TCampoVinculado;
 class TComandosPlanilha;
 class TDataSetModel;
@@ -40,6 +41,7 @@ public:
 
     QFrame* pnlTop;
     TComandosPlanilha* comandosPlanilha;
+    QToolButton* btnAssinar;
     QLineEdit* edtArquivo;
     QAction* edtArquivoBotao;
     QFileDialog* odArquivo;
@@ -87,6 +89,8 @@ public:
     void btnFornecedorClick();
     void btnGravarClick();
     void btnImprimirClick();
+    // Signs the saved proposal: its PDF and the bid file.
+    void btnAssinarClick();
     void tsProdutoShow();
     void grdLoteDBTableViewDblClick();
     void grdProdutoDBTableViewCellDblClick();
@@ -117,6 +121,8 @@ private:
     // current and focused.
     void IrParaItem(int lote, const TBookmark& linha, const QString& campo);
 
+    // Signing is for what is saved: the bid file as it is on the disk.
+    void MostrarAssinar();
     // Shows whether the file loaded may be saved from here.
     void MostrarSomenteLeitura(bool somenteLeitura);
 
