@@ -230,13 +230,12 @@ void TfrmProposta::CriarTopo()
                                     .arg(edtArquivoBotao->shortcut().toString(QKeySequence::NativeText)));
     connect(edtArquivoBotao, &QAction::triggered, this, &TfrmProposta::edtArquivoPropertiesButtonClick);
     connect(edtArquivo, &QLineEdit::editingFinished, this, &TfrmProposta::edtArquivoExit);
-    // The spreadsheet commands sit in the free end of the label's line.
+    // The signing and spreadsheet commands sit in the free end of the label's line.
     comandosPlanilha = new TComandosPlanilha(proposta, [this] { return proposta.Arquivo(); }, this);
     comandosPlanilha->btnPlanilha->setFixedHeight(lblArquivo->sizeHint().height());
     auto* linhaArquivo = new QHBoxLayout;
     linhaArquivo->addWidget(lblArquivo);
     linhaArquivo->addStretch(1);
-    linhaArquivo->addWidget(comandosPlanilha->btnPlanilha);
     btnAssinar = new QToolButton(this);
     btnAssinar->setObjectName(QStringLiteral("btnAssinar"));
     btnAssinar->setText(QStringLiteral("&Assinar proposta..."));
@@ -245,6 +244,8 @@ void TfrmProposta::CriarTopo()
     btnAssinar->setFixedHeight(lblArquivo->sizeHint().height());
     connect(btnAssinar, &QToolButton::clicked, this, &TfrmProposta::btnAssinarClick);
     linhaArquivo->addWidget(btnAssinar);
+    linhaArquivo->addWidget(comandosPlanilha->btnPlanilha);
+    setTabOrder(btnAssinar, comandosPlanilha->btnPlanilha);
     topo->addLayout(linhaArquivo);
     topo->addWidget(edtArquivo);
 

@@ -3,6 +3,7 @@
 #include "proposal/PropostaTestSupport.h"
 #include "support/ScriptedInteraction.h"
 
+#include "AssinaturaDaProposta.h"
 #include "AssinaturaDoArquivo.h"
 #include "Cp1252.h"
 #include "Errors.h"
@@ -202,6 +203,28 @@ TEST_F(TfrmAssinarPropostaTest, AWrongPasswordIsOneBoxAndWritesNothing)
         AssinarCom(janela, a1, QStringLiteral("errada"));
         EXPECT_TRUE(janela.isVisible()) << "the user may try again";
         EXPECT_TRUE(janela.certificado->edtSenha->text().isEmpty());
+    });
+    NadaGravado();
+}
+
+TEST_F(TfrmAssinarPropostaTest, APdfThatCannotBeWrittenIsOneBoxAndTheBidFileIsNotSignedEither)
+{
+    const QString a1 = A1();
+    // A folder that cannot be made: a file has its name.
+    const QString pdf = ovl_ + QStringLiteral("/proposta.pdf");
+    QString erro;
+    try {
+        ExportarPropostaAssinada(frm().proposta, pdf, *Abrir(a1), false);
+    } catch (const Exception& e) {
+        erro = e.Message();
+    }
+    ASSERT_FALSE(erro.isEmpty());
+    ScriptedInteraction script;
+    script.Expect(MessageKind::Confirmacao, Apresentacao(a1), mrYes).Expect(MessageKind::Informacao, erro);
+    NoDialogo([&](TfrmAssinarProposta& janela) {
+        janela.edtPdf->setText(pdf);
+        AssinarCom(janela, a1, QStringLiteral("segredo"));
+        EXPECT_TRUE(janela.isVisible());
     });
     NadaGravado();
 }
