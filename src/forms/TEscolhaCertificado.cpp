@@ -166,7 +166,7 @@ void TEscolhaCertificado::Procurar()
         edtArquivo->setText(QDir::toNativeSeparators(odCertificado->selectedFiles().constFirst()));
 }
 
-std::unique_ptr<TCredencial> TEscolhaCertificado::Credencial()
+std::unique_ptr<TCredencial> TEscolhaCertificado::Credencial(const Pergunta& pergunta)
 {
     // The password leaves the box whatever happens next.
     QString texto = edtSenha->text();
@@ -193,6 +193,9 @@ std::unique_ptr<TCredencial> TEscolhaCertificado::Credencial()
         return nullptr;
     }
     if (!MsgConfirmacao(Apresentacao(credencial->Dados())))
+        return nullptr;
+    if (const QString texto = pergunta ? pergunta(credencial->Dados()) : QString();
+        !texto.isEmpty() && !MsgConfirmacao(texto))
         return nullptr;
     return credencial;
 }

@@ -108,11 +108,9 @@ void TfrmAssinarProposta::Assinar()
             throw Exception(QStringLiteral("Escolha o que assinar: o PDF da proposta, o arquivo da proposta ou ambos."));
         if (cbPdf->isChecked() && edtPdf->text().trimmed().isEmpty())
             throw Exception(QStringLiteral("Informe onde gravar o PDF assinado."));
-        const std::unique_ptr<TCredencial> credencial = certificado->Credencial();
+        const std::unique_ptr<TCredencial> credencial = certificado->Credencial(
+            [this](const TDadosCertificado& dados) { return PerguntaCnpjDiferente(proposta_, dados); });
         if (!credencial)
-            return;
-        if (const QString pergunta = PerguntaCnpjDiferente(proposta_, credencial->Dados());
-            !pergunta.isEmpty() && !MsgConfirmacao(pergunta))
             return;
         const QStringList gravados = Gravar(*credencial);
         ShowMessage(QStringLiteral("Proposta assinada. Arquivos gravados:\n%1").arg(gravados.join(u'\n')));

@@ -10,7 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmCertificado::TfrmCertificado(QWidget* parent) : QDialog(parent)
+TfrmCertificado::TfrmCertificado(TEscolhaCertificado::Pergunta pergunta, QWidget* parent)
+    : QDialog(parent), pergunta_(std::move(pergunta))
 {
     setObjectName(QStringLiteral("frmCertificado"));
     setWindowTitle(QStringLiteral("Assinar digitalmente"));
@@ -37,7 +38,7 @@ TfrmCertificado::~TfrmCertificado() = default;
 void TfrmCertificado::Assinar()
 {
     try {
-        credencial = certificado->Credencial();
+        credencial = certificado->Credencial(pergunta_);
     } catch (const Exception& erro) {
         MsgAviso(erro.Message());
         return;

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "TEscolhaCertificado.h"
+
 #include <QDialog>
 
 #include <memory>
 
 class QPushButton;
 class TCredencial;
-class TEscolhaCertificado;
 
 // Asks for the certificate a file is to be signed with; accepted once it is
 // open and the user agreed to its data.
@@ -14,7 +15,7 @@ class TfrmCertificado : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmCertificado(QWidget* parent = nullptr);
+    explicit TfrmCertificado(TEscolhaCertificado::Pergunta pergunta = {}, QWidget* parent = nullptr);
     ~TfrmCertificado() override;
 
     TEscolhaCertificado* certificado;
@@ -25,4 +26,7 @@ public:
     std::unique_ptr<TCredencial> credencial;
 
     void Assinar();
+
+private:
+    TEscolhaCertificado::Pergunta pergunta_;
 };

@@ -1,5 +1,7 @@
 #include "TfrmPrintPreview.h"
 
+#include "AssinaturaDaProposta.h"
+#include "AutoCreate.h"
 #include "Conversions.h"
 #include "CopiaPagina.h"
 #include "CreateInstance.h"
@@ -7,7 +9,6 @@
 #include "Errors.h"
 #include "Messages.h"
 #include "PesquisaPaginas.h"
-#include "AutoCreate.h"
 #include "TCredencial.h"
 #include "TExportador.h"
 #include "TExportadorPdfAssinado.h"
@@ -569,7 +570,13 @@ void TfrmPrintPreview::SaveAsClick()
     if (escolha->assinar) {
         if (formato.extensao.compare(kExtensaoPdf, Qt::CaseInsensitive) != 0)
             throw Exception(QStringLiteral("Somente o PDF pode ser assinado digitalmente."));
-        AutoCreate<TfrmCertificado> certificado(this);
+        // A proposal's own pages are signed for its supplier.
+        TEscolhaCertificado::Pergunta pergunta;
+        if (auto* proposta = dynamic_cast<TrelPropos*>(&relatorio_); proposta && !paginasDeArquivo_)
+            pergunta = [proposta](const TDadosCertificado& dados) {
+                return PerguntaCnpjDiferente(proposta->Proposta(), dados);
+            };
+        AutoCreate<TfrmCertificado> certificado(std::move(pergunta), this);
         if (certificado->exec() != QDialog::Accepted)
             return;
         credencial = std::move(certificado->credencial);

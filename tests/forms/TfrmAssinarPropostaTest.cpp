@@ -491,4 +491,25 @@ TEST_F(TfrmPrintPreviewAssinaturaTest, TheSaveDialogOffersSigningForAPdf)
     EXPECT_TRUE(VerificarPdf(Ler(pdf)).intacta);
 }
 
+TEST_F(TfrmPrintPreviewAssinaturaTest, ACertificateOfAnotherCompanyIsAskedAboutAndNoWritesNothing)
+{
+    AcDeTeste::Emissao emissao;
+    emissao.cnpj = QStringLiteral("99888777000166");
+    const QString a1 = A1(emissao);
+    const QString pdf = Caminho("relatorio.pdf");
+    previa->EscolherArquivo = [&](const TPedidoArquivo&) {
+        return std::optional(TArquivoEscolhido{pdf, Filtro("PDF"), true});
+    };
+    ScriptedInteraction script;
+    script.Expect(MessageKind::Confirmacao, Apresentacao(Abrir(a1)->Dados(), QStringLiteral("99.888.777/0001-66")), mrYes)
+        .Expect(MessageKind::Confirmacao,
+                QStringLiteral("O certificado é de CNPJ 99.888.777/0001-66, e a proposta é do fornecedor CNPJ "
+                               "11.222.333/0001-81. Assinar mesmo assim?"),
+                mrNo);
+    QuandoAbrir<TfrmCertificado> dialogo([&](TfrmCertificado& janela) { Certificado(janela, a1); });
+    previa->SaveAs->trigger();
+    EXPECT_TRUE(dialogo.Esperar());
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
 } // namespace
