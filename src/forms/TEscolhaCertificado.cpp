@@ -194,8 +194,8 @@ std::unique_ptr<TCredencial> TEscolhaCertificado::Credencial(const Pergunta& per
     }
     if (!MsgConfirmacao(Apresentacao(credencial->Dados())))
         return nullptr;
-    if (const QString texto = pergunta ? pergunta(credencial->Dados()) : QString();
-        !texto.isEmpty() && !MsgConfirmacao(texto))
+    if (const QString questao = pergunta ? pergunta(credencial->Dados()) : QString();
+        !questao.isEmpty() && !MsgConfirmacao(questao))
         return nullptr;
     return credencial;
 }

@@ -38,7 +38,8 @@ TfrmAssinarProposta::TfrmAssinarProposta(TProposta& proposta, QWidget* parent)
     edtPdf = new QLineEdit;
     edtPdf->setObjectName(QStringLiteral("edtPdf"));
     const QFileInfo arquivo(proposta.Arquivo());
-    edtPdf->setText(QDir::toNativeSeparators(arquivo.absoluteDir().filePath(arquivo.completeBaseName() + QStringLiteral(".pdf"))));
+    const QString pdf = arquivo.absoluteDir().filePath(arquivo.completeBaseName() + QStringLiteral(".pdf"));
+    edtPdf->setText(QDir::toNativeSeparators(pdf));
     btnProcurarPdf = new QPushButton(QStringLiteral("P&rocurar..."));
     btnProcurarPdf->setObjectName(QStringLiteral("btnProcurarPdf"));
     cbArquivo = new QCheckBox(QStringLiteral("Arquivo da proposta (assinatura .p7s ao lado dele)"));
@@ -105,7 +106,8 @@ void TfrmAssinarProposta::Assinar()
 {
     try {
         if (!cbPdf->isChecked() && !cbArquivo->isChecked())
-            throw Exception(QStringLiteral("Escolha o que assinar: o PDF da proposta, o arquivo da proposta ou ambos."));
+            throw Exception(
+                QStringLiteral("Escolha o que assinar: o PDF da proposta, o arquivo da proposta ou ambos."));
         if (cbPdf->isChecked() && edtPdf->text().trimmed().isEmpty())
             throw Exception(QStringLiteral("Informe onde gravar o PDF assinado."));
         const std::unique_ptr<TCredencial> credencial = certificado->Credencial(

@@ -70,7 +70,8 @@ protected:
         QStringList linhas = LinhasCompletas();
         for (QString& linha : linhas)
             linha.replace(QStringLiteral("|UN||0,00|0,45|"), QStringLiteral("|UN||0,45||"));
-        ovl_ = this->Gravar("proposta.ovl", Cp1252::Encode(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        const QString texto = linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+        ovl_ = this->Gravar("proposta.ovl", Cp1252::Encode(texto));
         frm_ = std::make_unique<TfrmProposta>();
         detalhe_ = std::make_unique<TfrmDetalheProduto>(frm_->proposta.mdProdutos);
         frmProposta = frm_.get();
@@ -177,6 +178,7 @@ TEST_F(TfrmAssinarPropostaTest, OnlyWhatIsChosenIsSignedAndThePdfGoesWhereItIsTo
     ScriptedInteraction script;
     script.Expect(MessageKind::Informacao,
                   QStringLiteral("Escolha o que assinar: o PDF da proposta, o arquivo da proposta ou ambos."))
+        .Expect(MessageKind::Informacao, QStringLiteral("Escolha o arquivo do certificado A1."))
         .Expect(MessageKind::Confirmacao, Apresentacao(a1), mrYes)
         .Expect(MessageKind::Informacao, Gravados({outro}));
     NoDialogo([&](TfrmAssinarProposta& janela) {
@@ -186,6 +188,8 @@ TEST_F(TfrmAssinarPropostaTest, OnlyWhatIsChosenIsSignedAndThePdfGoesWhereItIsTo
         AssinarCom(janela, a1, QStringLiteral("segredo"));
         EXPECT_TRUE(janela.isVisible());
         janela.cbPdf->setChecked(true);
+        AssinarCom(janela, QStringLiteral("  "), QStringLiteral("segredo"));
+        EXPECT_TRUE(janela.isVisible());
         janela.cbSomenteItensCotados->setChecked(true);
         janela.edtPdf->setText(outro);
         AssinarCom(janela, a1, QStringLiteral("segredo"));
@@ -363,7 +367,8 @@ TEST_F(TfrmAssinarPropostaTokenTest, SignsWithTheTokensCertificateAndRemembersIt
         certificado.rbToken->click();
         const int indice = certificado.cbToken->findText(kToken, Qt::MatchContains);
         ASSERT_GE(indice, 0);
-        EXPECT_TRUE(certificado.cbToken->itemText(indice).startsWith(QStringLiteral("EMPRESA DE TESTE LTDA (CNPJ 11.222.333/0001-81)")));
+        EXPECT_TRUE(certificado.cbToken->itemText(indice).startsWith(
+            QStringLiteral("EMPRESA DE TESTE LTDA (CNPJ 11.222.333/0001-81)")));
         certificado.cbToken->setCurrentIndex(indice);
         janela.cbPdf->setChecked(false);
         certificado.edtSenha->setText(QString::fromLatin1(kPin));
@@ -501,7 +506,8 @@ TEST_F(TfrmPrintPreviewAssinaturaTest, ACertificateOfAnotherCompanyIsAskedAboutA
         return std::optional(TArquivoEscolhido{pdf, Filtro("PDF"), true});
     };
     ScriptedInteraction script;
-    script.Expect(MessageKind::Confirmacao, Apresentacao(Abrir(a1)->Dados(), QStringLiteral("99.888.777/0001-66")), mrYes)
+    const QString outroCnpj = QStringLiteral("99.888.777/0001-66");
+    script.Expect(MessageKind::Confirmacao, Apresentacao(Abrir(a1)->Dados(), outroCnpj), mrYes)
         .Expect(MessageKind::Confirmacao,
                 QStringLiteral("O certificado é de CNPJ 99.888.777/0001-66, e a proposta é do fornecedor CNPJ "
                                "11.222.333/0001-81. Assinar mesmo assim?"),
