@@ -1,5 +1,7 @@
 #include "TfrmPrintPreview.h"
 
+#include "AssinaturaDaProposta.h"
+#include "AutoCreate.h"
 #include "Conversions.h"
 #include "CopiaPagina.h"
 #include "CreateInstance.h"
@@ -7,13 +9,17 @@
 #include "Errors.h"
 #include "Messages.h"
 #include "PesquisaPaginas.h"
+#include "TCredencial.h"
 #include "TExportador.h"
+#include "TExportadorPdfAssinado.h"
 #include "TImpressao.h"
 #include "TLeitorQrp.h"
 #include "TRegistroExportadores.h"
 #include "TProdutorPaginas.h"
 #include "TRelatorio.h"
 #include "TVisualizacaoPaginas.h"
+#include "TfrmCertificado.h"
+#include "TrelPropos.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +28,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -101,6 +108,8 @@ QIcon IconeImpressora()
     pintor.drawLine(QLineF(11, 26, 19, 26));
     return QIcon(figura);
 }
+
+const QString kExtensaoPdf = QStringLiteral("PDF");
 
 // The extension of a Qt filter, "Nome (*.EXT)".
 QString ExtensaoDoFiltro(const QString& filtro)
@@ -557,8 +566,28 @@ void TfrmPrintPreview::SaveAsClick()
     QString arquivo = escolha->arquivo;
     const TRegistroExportador& formato =
         FormatoParaSalvar(arquivo, outro < 0 ? FormatoRelatorioSalvo() : exportadores[static_cast<size_t>(outro)]);
+    std::unique_ptr<TCredencial> credencial;
+    if (escolha->assinar) {
+        if (formato.extensao.compare(kExtensaoPdf, Qt::CaseInsensitive) != 0)
+            throw Exception(QStringLiteral("Somente o PDF pode ser assinado digitalmente."));
+        // A proposal's own pages are signed for its supplier.
+        TEscolhaCertificado::Pergunta pergunta;
+        if (auto* proposta = dynamic_cast<TrelPropos*>(&relatorio_); proposta && !paginasDeArquivo_)
+            pergunta = [proposta](const TDadosCertificado& dados) {
+                return PerguntaCnpjDiferente(proposta->Proposta(), dados);
+            };
+        AutoCreate<TfrmCertificado> certificado(std::move(pergunta), this);
+        if (certificado->exec() != QDialog::Accepted)
+            return;
+        credencial = std::move(certificado->credencial);
+    }
     ComProgresso([&] {
-        const std::unique_ptr<TExportador> exportador = CreateInstance(formato.classe, arquivo);
+        // The mark goes under the proposal's signature line, or at the foot
+        // of the last page of a report without one.
+        const std::unique_ptr<TExportador> exportador =
+            credencial ? std::make_unique<TExportadorPdfAssinado>(arquivo, *credencial,
+                                                                  &TrelPropos::LugarDaMarcaDeAssinatura)
+                       : CreateInstance(formato.classe, arquivo);
         ExportarPaginas(folha_, paginas_, *exportador, &andamento_);
     });
 }
@@ -624,10 +653,23 @@ std::optional<TArquivoEscolhido> TfrmPrintPreview::DialogoArquivo(const TPedidoA
     connect(&dialogo, &QFileDialog::filterSelected, &dialogo,
             [&dialogo](const QString& filtro) { dialogo.setDefaultSuffix(ExtensaoDoFiltro(filtro)); });
     dialogo.setSizeGripEnabled(true);
+    // Only a PDF can be signed: the box follows the format chosen.
+    QCheckBox* assinar = nullptr;
+    if (auto* grade = qobject_cast<QGridLayout*>(dialogo.layout()); grade && pedido.salvar) {
+        assinar = new QCheckBox(QStringLiteral("Assinar digitalmente"));
+        assinar->setObjectName(QStringLiteral("cbAssinar"));
+        grade->addWidget(assinar, grade->rowCount(), 0, 1, grade->columnCount());
+        const auto assinavel = [assinar](const QString& filtro) {
+            assinar->setEnabled(ExtensaoDoFiltro(filtro).compare(kExtensaoPdf, Qt::CaseInsensitive) == 0);
+        };
+        assinavel(dialogo.selectedNameFilter());
+        connect(&dialogo, &QFileDialog::filterSelected, assinar, assinavel);
+    }
     if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
         return std::nullopt;
     return TArquivoEscolhido{dialogo.selectedFiles().constFirst(),
-                             static_cast<int>(pedido.filtros.indexOf(dialogo.selectedNameFilter())) + 1};
+                             static_cast<int>(pedido.filtros.indexOf(dialogo.selectedNameFilter())) + 1,
+                             assinar && assinar->isEnabled() && assinar->isChecked()};
 }
 
 bool TfrmPrintPreview::DialogoImpressora(QPrinter& impressora)

@@ -35,6 +35,8 @@ struct TPedidoArquivo {
 struct TArquivoEscolhido {
     QString arquivo;
     int filtro = 1;
+    // A PDF to be signed with the company's certificate.
+    bool assinar = false;
 };
 
 // The report on screen: runs it when shown, page 1 showing as soon as it is

@@ -4,6 +4,7 @@
 #include "RegistroHistorico.h"
 #include "TComandosHistorico.h"
 #include "TComandosPlanilha.h"
+#include "TfrmAssinarProposta.h"
 #include "TfrmRelPropos.h"
 
 #include "DataPorExtenso.h"
@@ -181,7 +182,10 @@ TfrmProposta::TfrmProposta(const QString& arquivoInicial, QWidget* parent)
     layout->addWidget(StatusBar);
 
     proposta.dsHeader.AddLink(this);
-    proposta.OnAlteradaChange = [this](bool alterada) { btnGravar->setEnabled(alterada && !somenteLeitura_); };
+    proposta.OnAlteradaChange = [this](bool alterada) {
+        btnGravar->setEnabled(alterada && !somenteLeitura_);
+        MostrarAssinar();
+    };
     proposta.OnTotalLote = [this](const QString& total) { sbTotalizadorPanels[2]->setText(total); };
     proposta.OnItensCotados = [this](const QString& texto) { lblItensCotados->setText(texto); };
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, this,
@@ -238,13 +242,22 @@ void TfrmProposta::CriarTopo()
                                     .arg(edtArquivoBotao->shortcut().toString(QKeySequence::NativeText)));
     connect(edtArquivoBotao, &QAction::triggered, this, &TfrmProposta::edtArquivoPropertiesButtonClick);
     connect(edtArquivo, &QLineEdit::editingFinished, this, &TfrmProposta::edtArquivoExit);
-    // The spreadsheet commands sit in the free end of the label's line.
+    // The signing and spreadsheet commands sit in the free end of the label's line.
     comandosPlanilha = new TComandosPlanilha(proposta, [this] { return proposta.Arquivo(); }, this);
     comandosPlanilha->btnPlanilha->setFixedHeight(lblArquivo->sizeHint().height());
     auto* linhaArquivo = new QHBoxLayout;
     linhaArquivo->addWidget(lblArquivo);
     linhaArquivo->addStretch(1);
+    btnAssinar = new QToolButton(this);
+    btnAssinar->setObjectName(QStringLiteral("btnAssinar"));
+    btnAssinar->setText(QStringLiteral("&Assinar proposta..."));
+    btnAssinar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnAssinar->setAutoRaise(true);
+    btnAssinar->setFixedHeight(lblArquivo->sizeHint().height());
+    connect(btnAssinar, &QToolButton::clicked, this, &TfrmProposta::btnAssinarClick);
+    linhaArquivo->addWidget(btnAssinar);
     linhaArquivo->addWidget(comandosPlanilha->btnPlanilha);
+    setTabOrder(btnAssinar, comandosPlanilha->btnPlanilha);
     topo->addLayout(linhaArquivo);
     topo->addWidget(edtArquivo);
 
@@ -429,6 +442,7 @@ void TfrmProposta::FormCreate()
     btnFornecedor->setEnabled(false);
     comandosHistorico->btnHistorico->setEnabled(false);
     comandosPlanilha->btnPlanilha->setEnabled(false);
+    btnAssinar->setEnabled(false);
     lblLegenda3->hide();
     lblLegenda4->hide();
 }
@@ -522,6 +536,7 @@ void TfrmProposta::edtArquivoPropertiesChange()
     btnImprimir->setEnabled(proposta.Carregada());
     btnFornecedor->setEnabled(proposta.Carregada());
     comandosPlanilha->btnPlanilha->setEnabled(proposta.Carregada());
+    MostrarAssinar();
     if (!carregou)
         return;
     pnlTop->setFixedHeight(kAlturaTopoCarregado);
@@ -535,6 +550,14 @@ void TfrmProposta::edtArquivoPropertiesChange()
                                    : QStringLiteral("Foram removidos %1 arquivos temporários deixados por "
                                                     "gravações interrompidas.")
                                          .arg(sobras));
+}
+
+void TfrmProposta::MostrarAssinar()
+{
+    btnAssinar->setEnabled(proposta.Carregada() && !proposta.Alterada());
+    btnAssinar->setToolTip(proposta.Carregada() && proposta.Alterada()
+                               ? QStringLiteral("Salve as alterações antes de assinar a proposta.")
+                               : QString());
 }
 
 void TfrmProposta::MostrarSomenteLeitura(bool somenteLeitura)
@@ -588,6 +611,12 @@ void TfrmProposta::btnImprimirClick()
     // again afterwards, also when the report fails.
     const TProdutosSemFiltro todos(proposta);
     AutoCreate<TfrmRelPropos> dialogo(proposta);
+    dialogo->exec();
+}
+
+void TfrmProposta::btnAssinarClick()
+{
+    AutoCreate<TfrmAssinarProposta> dialogo(proposta, this);
     dialogo->exec();
 }
 

@@ -17,6 +17,7 @@ class QPushButton;
 class QStatusBar;
 class QTabWidget;
 class QTableView;
+class QToolButton;
 class TCampoVinculado;
 class TComandosHistorico;
 class TComandosPlanilha;
@@ -41,6 +42,7 @@ public:
 
     QFrame* pnlTop;
     TComandosPlanilha* comandosPlanilha;
+    QToolButton* btnAssinar;
     QLineEdit* edtArquivo;
     QAction* edtArquivoBotao;
     QFileDialog* odArquivo;
@@ -89,6 +91,8 @@ public:
     void btnFornecedorClick();
     void btnGravarClick();
     void btnImprimirClick();
+    // Signs the saved proposal: its PDF and the bid file.
+    void btnAssinarClick();
     void tsProdutoShow();
     void grdLoteDBTableViewDblClick();
     void grdProdutoDBTableViewCellDblClick();
@@ -119,6 +123,8 @@ private:
     // current and focused.
     void IrParaItem(int lote, const TBookmark& linha, const QString& campo);
 
+    // Signing is for what is saved: the bid file as it is on the disk.
+    void MostrarAssinar();
     // Shows whether the file loaded may be saved from here.
     void MostrarSomenteLeitura(bool somenteLeitura);
 

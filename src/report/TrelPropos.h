@@ -44,6 +44,8 @@ public:
     QString Pasta() const override;
 
     bool LotePossuiItemCotado(int codLote) const;
+    // The proposal printed.
+    TProposta& Proposta() const { return proposta_; }
 
     // Where a digital signature's visible mark goes on the last page, in mm
     // from its top-left corner: under the signature line, the supplier's
