@@ -1,4 +1,5 @@
 #include "assinatura/AssinaturaFixture.h"
+#include "assinatura/TokenFixture.h"
 
 #include "AssinaturaDoArquivo.h"
 #include "AssinaturaPdf.h"
@@ -11,6 +12,26 @@ struct Execucao {
     QString erros;
 };
 
+// proposta-cli with these variables added to the environment.
+Execucao Cli(const QStringList& argumentos, const QList<std::pair<QString, QString>>& variaveis = {})
+{
+    QProcess processo;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    for (const auto& [nome, valor] : variaveis)
+        ambiente.insert(nome, valor);
+    processo.setProcessEnvironment(ambiente);
+    processo.start(QStringLiteral(PROPOSTA_CLI), argumentos);
+    EXPECT_TRUE(processo.waitForFinished(60'000));
+    return {processo.exitCode(), QString::fromUtf8(processo.readAllStandardOutput()),
+            QString::fromUtf8(processo.readAllStandardError())};
+}
+
+QByteArray Conteudo(const QString& arquivo)
+{
+    QFile file(arquivo);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 class AssinaturaCli : public AssinaturaFixture {
 protected:
     void SetUp() override
@@ -18,25 +39,6 @@ protected:
         proposta_ = Caminho("proposta.ovl");
         ASSERT_TRUE(QFile::copy(QStringLiteral(PROPOSTA_FIXTURES "/exemplo.ovl"), proposta_));
         senha_ = Gravar("senha.txt", "segredo\n");
-    }
-
-    static Execucao Cli(const QStringList& argumentos, const QByteArray& senhaNoAmbiente = {})
-    {
-        QProcess processo;
-        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-        if (!senhaNoAmbiente.isEmpty())
-            ambiente.insert(QStringLiteral("PROPOSTA_SENHA_CERTIFICADO"), QString::fromUtf8(senhaNoAmbiente));
-        processo.setProcessEnvironment(ambiente);
-        processo.start(QStringLiteral(PROPOSTA_CLI), argumentos);
-        EXPECT_TRUE(processo.waitForFinished(60'000));
-        return {processo.exitCode(), QString::fromUtf8(processo.readAllStandardOutput()),
-                QString::fromUtf8(processo.readAllStandardError())};
-    }
-
-    static QByteArray Conteudo(const QString& arquivo)
-    {
-        QFile file(arquivo);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     QString proposta_;
@@ -75,7 +77,8 @@ TEST_F(AssinaturaCli, SignsThePdfAndTheBidFileThatVerificarAssinaturaThenChecks)
 TEST_F(AssinaturaCli, ThePasswordComesFromTheEnvironmentToo)
 {
     const Execucao assinar =
-        Cli({QStringLiteral("assinar"), proposta_, QStringLiteral("--certificado"), A1(), QStringLiteral("--p7s")}, "segredo");
+        Cli({QStringLiteral("assinar"), proposta_, QStringLiteral("--certificado"), A1(), QStringLiteral("--p7s")},
+            {{QStringLiteral("PROPOSTA_SENHA_CERTIFICADO"), QStringLiteral("segredo")}});
     EXPECT_EQ(assinar.codigo, 0) << assinar.erros.toStdString();
     EXPECT_TRUE(VerificarArquivo(proposta_).intacta);
 }
@@ -125,6 +128,38 @@ TEST_F(AssinaturaCli, APasswordIsNeverAnArgumentAndSomethingMustBeSigned)
         EXPECT_EQ(execucao.codigo, 2) << argumentos.join(u' ').toStdString();
         EXPECT_TRUE(execucao.erros.startsWith(QStringLiteral("Uso:"))) << execucao.erros.toStdString();
     }
+}
+
+// The token's certificate chosen by its label, the PIN from the environment.
+// SoftHSM, the token's stand-in, leaks inside the child and is unloaded
+// before the leak check could name it: the child runs without that check,
+// which the in-process token tests keep.
+class AssinaturaCliToken : public TokenFixture {
+protected:
+    Execucao Assinar(const QString& proposta, const char* pin)
+    {
+        return Cli({QStringLiteral("assinar"), proposta, QStringLiteral("--token"), QStringLiteral("titular"),
+                    QStringLiteral("--p7s")},
+                   {{QStringLiteral("PROPOSTA_SENHA_CERTIFICADO"), QString::fromLatin1(pin)},
+                    {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0")}});
+    }
+};
+
+TEST_F(AssinaturaCliToken, SignsWithTheTokensKeyAndAWrongPinWritesNothing)
+{
+    const QString proposta = Caminho("proposta.ovl");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PROPOSTA_FIXTURES "/exemplo.ovl"), proposta));
+
+    const Execucao errado = Assinar(proposta, "9999");
+    EXPECT_EQ(errado.codigo, 1);
+    EXPECT_TRUE(errado.erros.contains(QStringLiteral("O PIN do token está errado."))) << errado.erros.toStdString();
+    EXPECT_FALSE(QFile::exists(ArquivoDaAssinatura(proposta)));
+
+    const Execucao certo = Assinar(proposta, kPin);
+    ASSERT_EQ(certo.codigo, 0) << certo.erros.toStdString();
+    EXPECT_TRUE(certo.saida.contains(QStringLiteral("CNPJ: 11.222.333/0001-81"))) << certo.saida.toStdString();
+    EXPECT_TRUE(VerificarArquivo(proposta).intacta);
+    EXPECT_EQ(VerificarComOpenssl(proposta, ArquivoDaAssinatura(proposta)), 0);
 }
 
 } // namespace
