@@ -168,20 +168,13 @@ std::optional<int> ComandoVerificarAssinatura(QStringList argumentos)
         return std::nullopt;
     const QString arquivo = argumentos.first();
     TVerificacaoCms verificacao;
-    if (QFileInfo(arquivo).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
-        QFile file(arquivo);
-        if (!file.open(QIODevice::ReadOnly)) {
-            MsgErro(QStringLiteral("Não foi possível abrir o arquivo %1.").arg(arquivo));
-            return kErro;
-        }
-        verificacao = VerificarPdf(file.readAll());
-    } else {
-        try {
-            verificacao = VerificarArquivo(arquivo);
-        } catch (const Exception& erro) {
-            MsgErro(erro.Message());
-            return kErro;
-        }
+    try {
+        verificacao = QFileInfo(arquivo).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
+                          ? VerificarPdf(LerArquivoComum(arquivo))
+                          : VerificarArquivo(arquivo);
+    } catch (const Exception& erro) {
+        MsgErro(erro.Message());
+        return kErro;
     }
     if (!verificacao.signatario.titular.isEmpty()) {
         MostrarCertificado(verificacao.signatario);

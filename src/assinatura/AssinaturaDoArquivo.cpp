@@ -7,20 +7,26 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
+#include <algorithm>
 
-QByteArray Ler(const QString& arquivo, qint64 limite = -1)
-{
-    QFile file(arquivo);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Não foi possível abrir o arquivo %1.").arg(QFileInfo(arquivo).fileName()));
-    return limite < 0 ? file.readAll() : file.read(limite);
-}
+namespace {
 
 // A signature holds a few certificates: anything this large is not one.
 constexpr qint64 kMaiorAssinatura = 1 << 20;
 
 } // namespace
+
+QByteArray LerArquivoComum(const QString& arquivo, qint64 limite)
+{
+    // Looked at before it is opened: opening a pipe waits for a writer.
+    const QFileInfo info(arquivo);
+    if (info.exists() && !info.isFile())
+        throw Exception(QStringLiteral("%1 não é um arquivo comum.").arg(info.fileName()));
+    QFile file(arquivo);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Não foi possível abrir o arquivo %1.").arg(info.fileName()));
+    return file.read(std::min(info.size(), limite));
+}
 
 QString ArquivoDaAssinatura(const QString& arquivo)
 {
@@ -29,7 +35,7 @@ QString ArquivoDaAssinatura(const QString& arquivo)
 
 void AssinarArquivo(const TCredencial& credencial, const QString& arquivo)
 {
-    const QByteArray conteudo = Ler(arquivo);
+    const QByteArray conteudo = LerArquivoComum(arquivo);
     const QByteArray assinatura = AssinarDestacado(credencial, {conteudo}, THoraDaAssinatura::NosAtributos);
     const QString destino = ArquivoDaAssinatura(arquivo);
     TvoGravacaoSegura gravacao(destino);
@@ -53,6 +59,6 @@ TVerificacaoCms VerificarArquivo(const QString& arquivo)
                                      .arg(QFileInfo(arquivo).fileName(), QFileInfo(p7s).fileName());
         return semAssinatura;
     }
-    const QByteArray conteudo = Ler(arquivo);
-    return VerificarDestacado(Ler(p7s, kMaiorAssinatura + 1), {conteudo});
+    const QByteArray conteudo = LerArquivoComum(arquivo);
+    return VerificarDestacado(LerArquivoComum(p7s, kMaiorAssinatura + 1), {conteudo});
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <limits>
 
 class TCredencial;
 struct TVerificacaoCms;
@@ -9,6 +12,11 @@ struct TVerificacaoCms;
 // over the file's exact bytes, so that the entity can check that the file it
 // received is the one the supplier signed.
 QString ArquivoDaAssinatura(const QString& arquivo);
+
+// A plain file, read as far as its size says (at most `limite` bytes): a
+// device or a pipe given in its place (a link to /dev/zero named X.pdf) is
+// refused, not read without end. Raises the general error.
+QByteArray LerArquivoComum(const QString& arquivo, qint64 limite = std::numeric_limits<qint64>::max());
 
 // Signs the file as it is on the disk and writes its .p7s through the safe
 // save. Raises the general error when either cannot be done.

@@ -28,6 +28,10 @@ void CarregarAlgoritmosAntigos()
 
 QByteArray LerLimitado(const QString& arquivo, const QString& nome)
 {
+    // Looked at before it is opened: opening a pipe waits for a writer.
+    const QFileInfo info(arquivo);
+    if (info.exists() && !info.isFile())
+        throw Exception(QStringLiteral("O arquivo %1 não é um certificado A1 (PKCS#12).").arg(nome));
     QFile file(arquivo);
     if (!file.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("Não foi possível abrir o certificado %1.").arg(nome));

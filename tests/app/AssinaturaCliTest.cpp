@@ -4,6 +4,10 @@
 #include "AssinaturaDoArquivo.h"
 #include "AssinaturaPdf.h"
 
+#include <sys/stat.h>
+
+#include <utility>
+
 namespace {
 
 struct Execucao {
@@ -127,6 +131,21 @@ TEST_F(AssinaturaCli, APasswordIsNeverAnArgumentAndSomethingMustBeSigned)
         const Execucao execucao = Cli(argumentos);
         EXPECT_EQ(execucao.codigo, 2) << argumentos.join(u' ').toStdString();
         EXPECT_TRUE(execucao.erros.startsWith(QStringLiteral("Uso:"))) << execucao.erros.toStdString();
+    }
+}
+
+TEST_F(AssinaturaCli, ADeviceOrAPipeInPlaceOfAFileIsRefusedNotReadWithoutEnd)
+{
+    const QString zero = Caminho("zero.pdf");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString cano = Caminho("cano.ovl");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(cano).constData(), 0600), 0);
+    Gravar("cano.ovl.p7s", "assinatura");
+    for (const auto& [arquivo, mensagem] : {std::pair{zero, QStringLiteral("zero.pdf não é um arquivo comum.")},
+                                            std::pair{cano, QStringLiteral("cano.ovl não é um arquivo comum.")}}) {
+        const Execucao verificar = Cli({QStringLiteral("verificar-assinatura"), arquivo});
+        EXPECT_EQ(verificar.codigo, 2);
+        EXPECT_TRUE(verificar.erros.contains(mensagem)) << verificar.erros.toStdString();
     }
 }
 

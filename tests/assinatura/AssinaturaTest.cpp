@@ -3,6 +3,8 @@
 #include "AssinaturaDoArquivo.h"
 #include "TAssinaturaCms.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 using Assinatura = AssinaturaFixture;
@@ -46,6 +48,12 @@ TEST_F(Assinatura, WhatIsNotAUsableA1FileIsRefusedWithItsReason)
         {"certificate without its key", [&] { return A1(semChave); }, "segredo",
          "O arquivo empresa.pfx não tem a chave privada do certificado."},
         {"missing file", [&] { return Caminho("nenhum.pfx"); }, "segredo", "Não foi possível abrir o certificado"},
+        {"a pipe, which opening would wait on", [&] {
+             const QString cano = Caminho("cano.pfx");
+             ::mkfifo(QFile::encodeName(cano).constData(), 0600);
+             return cano;
+         },
+         "segredo", "O arquivo cano.pfx não é um certificado A1 (PKCS#12)."},
     };
     for (const auto& caso : casos)
         EXPECT_TRUE(ErroAoAbrir(caso.arquivo(), caso.senha).startsWith(QString::fromUtf8(caso.mensagem)))
