@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -253,21 +255,28 @@ int TvoGravacaoSegura::RemoverSobras(const QString& fileName)
     const QString real = QFileInfo(fileName).canonicalFilePath();
     if (real.isEmpty())
         return 0;
-    const QDir pasta = QFileInfo(real).absoluteDir();
+    // Read and removed relative to the folder opened once, and matched by
+    // prefix: the names are compared as bytes, nothing copied for the
+    // folder's other files.
+    DIR* pasta = ::opendir(Nativo(real.left(real.lastIndexOf(u'/') + 1)).constData());
+    if (!pasta)
+        return 0;
+    const QByteArray prefixo = Nativo(kPrefixo);
     const qint64 limite = QDateTime::currentSecsSinceEpoch() - kIdadeDeSobra;
     int removidas = 0;
-    for (const QString& nome :
-         pasta.entryList({kPrefixo + u'*'}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
-        const QByteArray caminho = Nativo(pasta.filePath(nome));
+    while (const dirent* entrada = ::readdir(pasta)) {
+        if (std::strncmp(entrada->d_name, prefixo.constData(), static_cast<std::size_t>(prefixo.size())) != 0)
+            continue;
         struct stat status {};
         // Only plain files of this user, not touched for a while: a save
         // under way, another user's or anything else stays.
-        if (::lstat(caminho.constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()
-            || status.st_mtime > limite)
+        if (::fstatat(::dirfd(pasta), entrada->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid() || status.st_mtime > limite)
             continue;
-        if (::unlink(caminho.constData()) == 0)
+        if (::unlinkat(::dirfd(pasta), entrada->d_name, 0) == 0)
             ++removidas;
     }
+    ::closedir(pasta);
     return removidas;
 }
 

@@ -30,8 +30,12 @@ std::uint32_t TTextArena::Add(QByteArrayView bytes)
 
 void TTextArena::Clear()
 {
-    blocks_.clear();
-    lastBlockSize_ = 0;
+    // A table of a few rows, emptied and filled again as every load does,
+    // keeps its one first block.
+    if (blocks_.size() != 1 || held_ != kFirstBlock) {
+        blocks_.clear();
+        lastBlockSize_ = 0;
+        held_ = 0;
+    }
     fill_ = 0;
-    held_ = 0;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
+
 #include <array>
+#include <string_view>
 
 // The record lines of the bid file, one table per section, columns in file
 // order: the field each value belongs to, the form it is written in and
@@ -18,42 +21,50 @@ enum class Forma : unsigned char {
 };
 
 struct Coluna {
-    const char* campo;
+    const char16_t* campo;
     Forma forma = Forma::Texto;
     char separador = '|';
+
+    // The field's name over the table's own text: looking a field up for
+    // every column of every load costs no copy.
+    QString Campo() const
+    {
+        return QString::fromRawData(reinterpret_cast<const QChar*>(campo),
+                                    static_cast<qsizetype>(std::u16string_view(campo).size()));
+    }
 };
 
 inline constexpr std::array<Coluna, 11> kColunasHeader = {{
-    {"CODENTIDADE", Forma::SeisDigitos}, {"NOMEENTIDADE"}, {"CODLICITACAO", Forma::SeisDigitos}, {"EXERCICIO"},
-    {"CODTIPOLICITACAO"}, {"NATUREZAPROCEDIMENTO"}, {"FLAGVALIDADEPROPOSTA"}, {"FLAGPRAZOENTREGA"},
-    {"ULTRAPASSARPRECOMAX"}, {"CODTIPOAPURACAO"}, {"OBRIGATORIOCONTABANCO"},
+    {u"CODENTIDADE", Forma::SeisDigitos}, {u"NOMEENTIDADE"}, {u"CODLICITACAO", Forma::SeisDigitos}, {u"EXERCICIO"},
+    {u"CODTIPOLICITACAO"}, {u"NATUREZAPROCEDIMENTO"}, {u"FLAGVALIDADEPROPOSTA"}, {u"FLAGPRAZOENTREGA"},
+    {u"ULTRAPASSARPRECOMAX"}, {u"CODTIPOAPURACAO"}, {u"OBRIGATORIOCONTABANCO"},
 }};
 
 // The product code is one value of three parts joined by ".".
 inline constexpr std::array<Coluna, 19> kColunasProduto = {{
-    {"CODLOTE", Forma::Lote}, {"NOMELOTE"}, {"ITEM"}, {"CODGRUPO", Forma::Texto, '.'},
-    {"CODSUBGRUPO", Forma::Texto, '.'}, {"CODPRODUTO"}, {"NOMEPRODUTO", Forma::ComBarra},
-    {"QTDE", Forma::Valor}, {"UNIDADE"}, {"MARCA", Forma::ComBarra}, {"PRECOUNITARIO", Forma::Valor},
-    {"PRECOMAXIMO", Forma::Valor}, {"DESCRICAO", Forma::ComQuebras},
-    {"DESCRICAOCOMPLEMENTAR", Forma::ComQuebras}, {"MODELO", Forma::ComBarra}, {"REGISTROANVISA"},
-    {"FLAGEXIGEREGISTROANVISA"}, {"CNPJFABRICANTE"}, {"FLAGEXIGECNPJFABRICANTE"},
+    {u"CODLOTE", Forma::Lote}, {u"NOMELOTE"}, {u"ITEM"}, {u"CODGRUPO", Forma::Texto, '.'},
+    {u"CODSUBGRUPO", Forma::Texto, '.'}, {u"CODPRODUTO"}, {u"NOMEPRODUTO", Forma::ComBarra},
+    {u"QTDE", Forma::Valor}, {u"UNIDADE"}, {u"MARCA", Forma::ComBarra}, {u"PRECOUNITARIO", Forma::Valor},
+    {u"PRECOMAXIMO", Forma::Valor}, {u"DESCRICAO", Forma::ComQuebras},
+    {u"DESCRICAOCOMPLEMENTAR", Forma::ComQuebras}, {u"MODELO", Forma::ComBarra}, {u"REGISTROANVISA"},
+    {u"FLAGEXIGEREGISTROANVISA"}, {u"CNPJFABRICANTE"}, {u"FLAGEXIGECNPJFABRICANTE"},
 }};
 
 // Supplier and partner values are text written as stored. City and state
 // are separate columns; the tables join them into one city/state value
 // when reading.
 inline constexpr std::array<Coluna, 56> kColunasFornecedor = {{
-    {"NOME"}, {"CNPJ"}, {"ENDERECO"}, {"NUMERO"}, {"COMPLEMENTO"}, {"BAIRRO"}, {"CIDADE"}, {"UF"}, {"CEP"},
-    {"EMAIL"}, {"TELEFONE"}, {"FAX"}, {"CELULAR"}, {"INSCRICAOESTADUAL"}, {"INSCRICAOMUNICIPAL"},
-    {"NOMECONTADOR"}, {"TELEFONECONTADOR"}, {"NOMEREPRESENTANTE"}, {"CPFREPRESENTANTE"}, {"RGREPRESENTANTE"},
-    {"ENDERECOREPRESENTANTE"}, {"NUMEROREPRESENTANTE"}, {"COMPLEMENTOREPRESENTANTE"}, {"BAIRROREPRESENTANTE"},
-    {"CIDADEREPRESENTANTE"}, {"UFREPRESENTANTE"}, {"CEPREPRESENTANTE"}, {"EMAILREPRESENTANTE"},
-    {"TELEFONEREPRESENTANTE"}, {"BANCO"}, {"AGENCIA"}, {"DIGITOAGENCIA"}, {"NOMEAGENCIA"}, {"CIDADEAGENCIA"},
-    {"UFAGENCIA"}, {"CONTA"}, {"DIGITOCONTA"}, {"DATAABERTURACONTA"}, {"TIPOPESSOAFORNECEDOR"},
-    {"VALIDADEPROPOSTA"}, {"PRAZOENTREGA"}, {"UNIDADEPRAZOENTREGA"}, {"MICROPEQEMPRESA"}, {"DSRGEMISSOR"},
-    {"DSRGUF"}, {"DTEMISSAORG"}, {"TPSEXO"}, {"NRTITULOELEITORZONA"}, {"NRTITULOELEITORSECAO"},
-    {"NRTITULOELEITOR"}, {"NRTITULOELEITORDIGITO"}, {"NRREGISTROCNH"}, {"DTPRIMEIRACNH"}, {"DTEMISSAOCNH"},
-    {"DTVALIDADECNH"}, {"TPMODELOCNH"},
+    {u"NOME"}, {u"CNPJ"}, {u"ENDERECO"}, {u"NUMERO"}, {u"COMPLEMENTO"}, {u"BAIRRO"}, {u"CIDADE"}, {u"UF"}, {u"CEP"},
+    {u"EMAIL"}, {u"TELEFONE"}, {u"FAX"}, {u"CELULAR"}, {u"INSCRICAOESTADUAL"}, {u"INSCRICAOMUNICIPAL"},
+    {u"NOMECONTADOR"}, {u"TELEFONECONTADOR"}, {u"NOMEREPRESENTANTE"}, {u"CPFREPRESENTANTE"}, {u"RGREPRESENTANTE"},
+    {u"ENDERECOREPRESENTANTE"}, {u"NUMEROREPRESENTANTE"}, {u"COMPLEMENTOREPRESENTANTE"}, {u"BAIRROREPRESENTANTE"},
+    {u"CIDADEREPRESENTANTE"}, {u"UFREPRESENTANTE"}, {u"CEPREPRESENTANTE"}, {u"EMAILREPRESENTANTE"},
+    {u"TELEFONEREPRESENTANTE"}, {u"BANCO"}, {u"AGENCIA"}, {u"DIGITOAGENCIA"}, {u"NOMEAGENCIA"}, {u"CIDADEAGENCIA"},
+    {u"UFAGENCIA"}, {u"CONTA"}, {u"DIGITOCONTA"}, {u"DATAABERTURACONTA"}, {u"TIPOPESSOAFORNECEDOR"},
+    {u"VALIDADEPROPOSTA"}, {u"PRAZOENTREGA"}, {u"UNIDADEPRAZOENTREGA"}, {u"MICROPEQEMPRESA"}, {u"DSRGEMISSOR"},
+    {u"DSRGUF"}, {u"DTEMISSAORG"}, {u"TPSEXO"}, {u"NRTITULOELEITORZONA"}, {u"NRTITULOELEITORSECAO"},
+    {u"NRTITULOELEITOR"}, {u"NRTITULOELEITORDIGITO"}, {u"NRREGISTROCNH"}, {u"DTPRIMEIRACNH"}, {u"DTEMISSAOCNH"},
+    {u"DTVALIDADECNH"}, {u"TPMODELOCNH"},
 }};
 
 // The longest line of a bid file is an item line, and its two descriptions
@@ -69,10 +80,10 @@ inline constexpr long kMaiorLinha = 2 * 4 * kMaiorDescricao + 4096;
 inline constexpr int kColunasFornecedorObrigatorias = 43;
 
 inline constexpr std::array<Coluna, 22> kColunasSocio = {{
-    {"NOME"}, {"CNPJ"}, {"ENDERECO"}, {"NUMERO"}, {"COMPLEMENTO"}, {"BAIRRO"}, {"CIDADE"}, {"UF"}, {"CEP"},
-    {"EMAIL"}, {"TELEFONE"}, {"FAX"}, {"CELULAR"}, {"INSCRICAOESTADUAL"}, {"INSCRICAOMUNICIPAL"},
-    {"NOMECONTADOR"}, {"TELEFONECONTADOR"}, {"CODTIPOCARGO"}, {"CODTIPOREGISTRO"}, {"DATAREGISTRO"},
-    {"NUMEROREGISTRO"}, {"TIPOPESSOASOCIO"},
+    {u"NOME"}, {u"CNPJ"}, {u"ENDERECO"}, {u"NUMERO"}, {u"COMPLEMENTO"}, {u"BAIRRO"}, {u"CIDADE"}, {u"UF"}, {u"CEP"},
+    {u"EMAIL"}, {u"TELEFONE"}, {u"FAX"}, {u"CELULAR"}, {u"INSCRICAOESTADUAL"}, {u"INSCRICAOMUNICIPAL"},
+    {u"NOMECONTADOR"}, {u"TELEFONECONTADOR"}, {u"CODTIPOCARGO"}, {u"CODTIPOREGISTRO"}, {u"DATAREGISTRO"},
+    {u"NUMEROREGISTRO"}, {u"TIPOPESSOASOCIO"},
 }};
 
 } // namespace LayoutArquivo

@@ -19,7 +19,7 @@ TEscritorProposta::Colunas TEscritorProposta::Resolver(const TDataSet& tabela,
     Colunas resolvidas;
     resolvidas.reserve(colunas.size());
     for (const LayoutArquivo::Coluna& coluna : colunas)
-        resolvidas.push_back({coluna.forma, coluna.separador, &tabela.FieldByName(QString::fromLatin1(coluna.campo))});
+        resolvidas.push_back({coluna.forma, coluna.separador, &tabela.FieldByName(coluna.Campo())});
     return resolvidas;
 }
 

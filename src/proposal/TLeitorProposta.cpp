@@ -53,7 +53,7 @@ const std::vector<TField*>& CamposDasColunas(std::vector<TField*>& campos, TData
 {
     if (campos.empty()) {
         for (const LayoutArquivo::Coluna& coluna : colunas)
-            campos.push_back(&tabela.FieldByName(QString::fromLatin1(coluna.campo)));
+            campos.push_back(&tabela.FieldByName(coluna.Campo()));
     }
     return campos;
 }
@@ -87,7 +87,7 @@ std::vector<QString> Cortar(TCampos& campos, int quantidade)
 TLeitorProposta::TLeitorProposta(TProposta& proposta) : proposta_(&proposta), fornecedor_(proposta.fornecedor)
 {
     for (const LayoutArquivo::Coluna& coluna : LayoutArquivo::kColunasProduto)
-        produto_.push_back(&proposta.mdProdutos.FieldByName(QString::fromLatin1(coluna.campo)));
+        produto_.push_back(&proposta.mdProdutos.FieldByName(coluna.Campo()));
 }
 
 TLeitorProposta::TLeitorProposta(TCadastroFornecedor& fornecedor) : fornecedor_(fornecedor) {}
@@ -142,10 +142,10 @@ void TLeitorProposta::LerHeader(const QString& linha)
     TCampos campos(linha);
     header.Append();
     for (const LayoutArquivo::Coluna& coluna : LayoutArquivo::kColunasHeader)
-        header.FieldByName(QString::fromLatin1(coluna.campo))
+        header.FieldByName(coluna.Campo())
             .SetAsString(campos.Proximo(QLatin1Char(coluna.separador)).toString());
-    for (const char* nome : {"CODTIPOAPURACAO", "OBRIGATORIOCONTABANCO"}) {
-        TField& campo = header.FieldByName(QString::fromLatin1(nome));
+    for (const QString& nome : {QStringLiteral("CODTIPOAPURACAO"), QStringLiteral("OBRIGATORIOCONTABANCO")}) {
+        TField& campo = header.FieldByName(nome);
         if (TrimBrancos(campo.AsString()).isEmpty())
             campo.SetAsString(QStringLiteral("0"));
     }
