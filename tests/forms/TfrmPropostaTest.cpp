@@ -1227,4 +1227,16 @@ TEST_F(TfrmPropostaDisposicaoTest, AMissingCorruptOrOffScreenSettingGivesTheFirs
     }
 }
 
+TEST_F(TfrmPropostaDisposicaoTest, ASizeLeftOnALargerScreenIsFittedToThisOne)
+{
+    const QRect tela = QGuiApplication::primaryScreen()->availableGeometry();
+    QSettings().setValue(QStringLiteral("frmProposta/geometria"),
+                         QRect(tela.topLeft() + QPoint(30, 40), tela.size() * 2));
+    Criar(QString());
+    MostrarAtiva();
+    EXPECT_LE(frm().width(), tela.width());
+    EXPECT_LE(frm().height(), tela.height());
+    EXPECT_TRUE(tela.contains(frm().geometry().topLeft()));
+}
+
 } // namespace
