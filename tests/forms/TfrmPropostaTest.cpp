@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
@@ -23,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
@@ -1237,6 +1239,120 @@ TEST_F(TfrmPropostaDisposicaoTest, ASizeLeftOnALargerScreenIsFittedToThisOne)
     EXPECT_LE(frm().width(), tela.width());
     EXPECT_LE(frm().height(), tela.height());
     EXPECT_TRUE(tela.contains(frm().geometry().topLeft()));
+}
+
+class TfrmPropostaRecentesTest : public TfrmPropostaDisposicaoTest {
+protected:
+    QString Escrever(const QString& nome) { return files.Write(nome, LinhasPrecificadas()); }
+
+    // Opens the recent files' menu from the path box, as the user does with
+    // the keyboard, and presses `tecla` in it. The entries as they were
+    // shown, "-" for the separator and "(x)" after one disabled.
+    QStringList NoMenuRecentes(Qt::Key tecla)
+    {
+        MostrarAtiva();
+        frm().edtArquivo->setFocus();
+        QStringList entradas;
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            vigia.stop();
+            for (const QAction* entrada : menu->actions())
+                entradas << (entrada->isSeparator() ? QStringLiteral("-")
+                                                    : entrada->text() + (entrada->isEnabled() ? "" : " (x)"));
+            QTest::keyClick(menu, tecla);
+        });
+        vigia.start(0);
+        QTest::keyClick(frm().edtArquivo, Qt::Key_Down, Qt::AltModifier);
+        EXPECT_FALSE(entradas.isEmpty()) << "o menu não abriu";
+        return entradas;
+    }
+};
+
+TEST_F(TfrmPropostaRecentesTest, TheFilesOpenedAreInTheMenuAfterARestartNewestFirst)
+{
+    EXPECT_EQ(NoMenuRecentes(Qt::Key_Escape),
+              (QStringList{QStringLiteral("Nenhum arquivo aberto ainda (x)"), QStringLiteral("-"),
+                           QStringLiteral("&Limpar lista (x)")}));
+    const QString primeiro = Escrever(QStringLiteral("primeiro.ovl"));
+    const QString segundo = Escrever(QStringLiteral("R&D.ovl"));
+    frm().AbrirArquivo(primeiro);
+    frm().AbrirArquivo(segundo);
+    // A file that cannot be loaded is not one to come back to.
+    script.Expect(MessageKind::Informacao, kFalhaAbrir);
+    frm().AbrirArquivo(files.Path(QStringLiteral("nao-existe.ovl")));
+    FecharEAbrirDeNovo();
+
+    EXPECT_EQ(NoMenuRecentes(Qt::Key_Escape),
+              (QStringList{QStringLiteral("&1 R&&D.ovl"), QStringLiteral("&2 primeiro.ovl"), QStringLiteral("-"),
+                           QStringLiteral("&Limpar lista")}));
+    const QList<QAction*> entradas = frm().mnuRecentes->actions();
+    EXPECT_EQ(entradas[0]->toolTip(), segundo);
+    EXPECT_EQ(entradas[1]->toolTip(), primeiro);
+}
+
+TEST_F(TfrmPropostaRecentesTest, ChoosingAnEntryOpensItAsTheOpenDialogDoes)
+{
+    const QString primeiro = Escrever(QStringLiteral("primeiro.ovl"));
+    const QString segundo = Escrever(QStringLiteral("segundo.ovl"));
+    frm().AbrirArquivo(primeiro);
+    frm().AbrirArquivo(segundo);
+    AbrirProdutos();
+    ASSERT_TRUE(Digitar(0, kColunaMarca, QStringLiteral("Marca Nova")));
+
+    script.Expect(MessageKind::Confirmacao, kPerguntaOutroArquivo, mrNo);
+    NoMenuRecentes(Qt::Key_2);
+    EXPECT_EQ(frm().proposta.Arquivo(), segundo);
+    EXPECT_EQ(EstadoAtual(), kAlterado);
+
+    script.Expect(MessageKind::Confirmacao, kPerguntaOutroArquivo, mrYes);
+    NoMenuRecentes(Qt::Key_2);
+    EXPECT_EQ(frm().edtArquivo->text(), primeiro);
+    EXPECT_EQ(frm().proposta.Arquivo(), primeiro);
+    EXPECT_EQ(EstadoAtual(), kCarregado);
+    EXPECT_EQ(NoMenuRecentes(Qt::Key_Escape).first(2),
+              (QStringList{QStringLiteral("&1 primeiro.ovl"), QStringLiteral("&2 segundo.ovl")}));
+}
+
+TEST_F(TfrmPropostaRecentesTest, AFileSavedComesFirstAndClearingEmptiesTheList)
+{
+    const QString primeiro = Escrever(QStringLiteral("primeiro.ovl"));
+    frm().AbrirArquivo(primeiro);
+    frm().AbrirArquivo(Escrever(QStringLiteral("segundo.ovl")));
+    NoMenuRecentes(Qt::Key_L);
+    EXPECT_EQ(NoMenuRecentes(Qt::Key_Escape).first(), QStringLiteral("Nenhum arquivo aberto ainda (x)"));
+
+    AbrirProdutos();
+    ASSERT_TRUE(Digitar(0, kColunaMarca, QStringLiteral("Marca Nova")));
+    script.Expect(MessageKind::Informacao,
+                  QStringLiteral("Proposta gravada em ") + frm().proposta.Arquivo() + QStringLiteral(" !!!"));
+    frm().btnGravar->click();
+    FecharEAbrirDeNovo();
+    EXPECT_EQ(NoMenuRecentes(Qt::Key_Escape).first(2),
+              (QStringList{QStringLiteral("&1 segundo.ovl"), QStringLiteral("-")}));
+}
+
+TEST_F(TfrmPropostaRecentesTest, AFileGoneIsSaidSoInARealBoxAndLeavesTheList)
+{
+    const QString sumido = Escrever(QStringLiteral("sumido.ovl"));
+    frm().AbrirArquivo(sumido);
+    const QString aberto = Escrever(QStringLiteral("aberto.ovl"));
+    frm().AbrirArquivo(aberto);
+    ASSERT_TRUE(QFile::remove(sumido));
+    QString aviso;
+    CaixaReal real([&](QMessageBox& box) {
+        aviso = box.windowTitle() + QStringLiteral(": ") + box.text();
+        ResponderPeloTeclado(box, Qt::Key_Return, Qt::NoModifier);
+    });
+    NoMenuRecentes(Qt::Key_2);
+    EXPECT_TRUE(real.Esperar());
+    EXPECT_EQ(aviso, QStringLiteral("Informação: O arquivo %1 não existe mais.").arg(sumido));
+    EXPECT_EQ(frm().proposta.Arquivo(), aberto);
+    EXPECT_EQ(EstadoAtual(), kCarregado);
+    EXPECT_EQ(NoMenuRecentes(Qt::Key_Escape),
+              (QStringList{QStringLiteral("&1 aberto.ovl"), QStringLiteral("-"), QStringLiteral("&Limpar lista")}));
 }
 
 } // namespace
