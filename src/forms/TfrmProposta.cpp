@@ -194,6 +194,7 @@ TfrmProposta::TfrmProposta(const QString& arquivoInicial, QWidget* parent)
     proposta.OnItensCotados = [this](const QString& texto) { lblItensCotados->setText(texto); };
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, this,
             &TfrmProposta::PesquisarItens);
+    AtenderAjuda(*this);
     connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, this,
             &TfrmProposta::IrParaProximoSemPreco);
     // F4 belongs to the items grid, also while a cell is being typed.
@@ -551,6 +552,12 @@ void TfrmProposta::AbrirRecente(const QString& arquivo)
     }
     if (PodeTrocarDeArquivo())
         AbrirArquivo(arquivo);
+}
+
+void TfrmProposta::AtenderAjuda(QWidget& janela)
+{
+    connect(new QShortcut(QKeySequence::HelpContents, &janela), &QShortcut::activated, this,
+            [this] { guia.Mostrar(); });
 }
 
 void TfrmProposta::AbrirArquivo(const QString& arquivo)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TGuiaDoUsuario.h"
 #include "TProposta.h"
 
 #include <QWidget>
@@ -77,6 +78,9 @@ public:
     QFrame* StatusBar;
     std::array<QLabel*, 3> StatusBarPanels;
 
+    // F1 in this window and in those given to AtenderAjuda.
+    TGuiaDoUsuario guia;
+
     TDataSetModel& grdLoteModel() const { return *grdLoteModel_; }
     TDataSetModel& grdProdutoModel() const { return *grdProdutoModel_; }
 
@@ -87,6 +91,8 @@ public:
     // A file of the recent list, opened as one chosen in the dialog; one that
     // is gone is said so and leaves the list.
     void AbrirRecente(const QString& arquivo);
+    // F1 in that window, while it lives, shows the user guide.
+    void AtenderAjuda(QWidget& janela);
     // Loads the file the box names.
     void edtArquivoPropertiesChange();
     // A notice in the status bar's first panel, for a few seconds.

@@ -35,6 +35,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QUrl>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -1353,6 +1354,73 @@ TEST_F(TfrmPropostaRecentesTest, AFileGoneIsSaidSoInARealBoxAndLeavesTheList)
     EXPECT_EQ(EstadoAtual(), kCarregado);
     EXPECT_EQ(NoMenuRecentes(Qt::Key_Escape),
               (QStringList{QStringLiteral("&1 aberto.ovl"), QStringLiteral("-"), QStringLiteral("&Limpar lista")}));
+}
+
+class TfrmPropostaAjudaTest : public TfrmPropostaTest {
+protected:
+    TfrmPropostaAjudaTest()
+    {
+        frm().guia.abrir = [this](const QUrl& url) {
+            abertos << url;
+            return viewerInicia;
+        };
+    }
+
+    QList<QUrl> abertos;
+    bool viewerInicia = true;
+};
+
+TEST_F(TfrmPropostaAjudaTest, F1InTheItemsShowsTheInstalledGuide)
+{
+    // share/doc beside the program's bin folder, as installed.
+    QDir prefixo(QCoreApplication::applicationDirPath());
+    ASSERT_TRUE(prefixo.cdUp());
+    EXPECT_EQ(TGuiaDoUsuario().arquivo, prefixo.filePath(QStringLiteral("share/doc/proposta/manual.html")));
+
+    frm().guia.arquivo = files.WriteBytes(QStringLiteral("manual.html"), "<html></html>");
+    MostrarAtiva();
+    Carregar();
+    AbrirProdutos();
+    frm().grdProduto->setFocus();
+    QTest::keyClick(frm().grdProduto, Qt::Key_F1);
+    EXPECT_EQ(abertos, QList<QUrl>{QUrl::fromLocalFile(frm().guia.arquivo)});
+}
+
+TEST_F(TfrmPropostaAjudaTest, AGuideNotFoundOrNotShownIsSaidInARealBox)
+{
+    const QString guia = files.WriteBytes(QStringLiteral("manual.html"), "<html></html>");
+    const struct {
+        const char* name;
+        QString arquivo;
+        bool viewerInicia;
+        QString aviso;
+        qsizetype abertos;
+    } cases[] = {
+        {"guia ausente", files.Path(QStringLiteral("doc/manual.html")), true,
+         QStringLiteral("O guia do usuário não foi encontrado em %1.").arg(files.Path(QStringLiteral("doc/manual.html"))),
+         0},
+        {"nenhum visualizador", guia, false,
+         QStringLiteral("Não foi possível abrir o guia do usuário (%1): nenhum programa para mostrá-lo foi iniciado.")
+             .arg(guia),
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MostrarAtiva();
+        abertos.clear();
+        frm().guia.arquivo = c.arquivo;
+        viewerInicia = c.viewerInicia;
+        QString aviso;
+        CaixaReal real([&](QMessageBox& box) {
+            aviso = box.text();
+            ResponderPeloTeclado(box, Qt::Key_Return, Qt::NoModifier);
+        });
+        frm().edtArquivo->setFocus();
+        QTest::keyClick(frm().edtArquivo, Qt::Key_F1);
+        EXPECT_TRUE(real.Esperar());
+        EXPECT_EQ(aviso, c.aviso);
+        EXPECT_EQ(abertos.size(), c.abertos);
+    }
 }
 
 } // namespace
