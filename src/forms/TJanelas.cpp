@@ -6,6 +6,8 @@
 #include "TfrmQuadroSocietario.h"
 #include "TfrmRepresentante.h"
 
+#include <initializer_list>
+
 namespace {
 
 template <class Janela>
@@ -31,6 +33,9 @@ TJanelas::TJanelas(const QString& arquivoInicial)
         frmRepresentante = representante_.get();
         quadroSocietario_ = std::make_unique<TfrmQuadroSocietario>(documento.fornecedor);
         frmQuadroSocietario = quadroSocietario_.get();
+        for (QWidget* janela : std::initializer_list<QWidget*>{detalheProduto_.get(), fornecedor_.get(),
+                                                               representante_.get(), quadroSocietario_.get()})
+            proposta_->AtenderAjuda(*janela);
     } catch (...) {
         // No global may point at a window that is gone.
         Destruir();

@@ -10,6 +10,7 @@
 #include "DataPorExtenso.h"
 #include "Messages.h"
 #include "SetIsInformation.h"
+#include "TArquivosRecentes.h"
 #include "TCampoVinculado.h"
 #include "TDataSetModel.h"
 #include "TDisposicaoJanela.h"
@@ -23,7 +24,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QGridLayout>
@@ -32,6 +35,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -190,6 +194,7 @@ TfrmProposta::TfrmProposta(const QString& arquivoInicial, QWidget* parent)
     proposta.OnItensCotados = [this](const QString& texto) { lblItensCotados->setText(texto); };
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, this,
             &TfrmProposta::PesquisarItens);
+    AtenderAjuda(*this);
     connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, this,
             &TfrmProposta::IrParaProximoSemPreco);
     // F4 belongs to the items grid, also while a cell is being typed.
@@ -259,7 +264,28 @@ void TfrmProposta::CriarTopo()
     linhaArquivo->addWidget(comandosPlanilha->btnPlanilha);
     setTabOrder(btnAssinar, comandosPlanilha->btnPlanilha);
     topo->addLayout(linhaArquivo);
-    topo->addWidget(edtArquivo);
+
+    btnRecentes = new QToolButton(this);
+    btnRecentes->setObjectName(QStringLiteral("btnRecentes"));
+    btnRecentes->setArrowType(Qt::DownArrow);
+    btnRecentes->setPopupMode(QToolButton::InstantPopup);
+    // Like the path box's own button, reached from the box by its key.
+    btnRecentes->setFocusPolicy(Qt::NoFocus);
+    const QKeySequence teclaRecentes(Qt::ALT | Qt::Key_Down);
+    btnRecentes->setToolTip(
+        QStringLiteral("Arquivos recentes (%1)").arg(teclaRecentes.toString(QKeySequence::NativeText)));
+    mnuRecentes = new QMenu(btnRecentes);
+    mnuRecentes->setObjectName(QStringLiteral("mnuRecentes"));
+    mnuRecentes->setToolTipsVisible(true);
+    connect(mnuRecentes, &QMenu::aboutToShow, this, &TfrmProposta::MontarMenuRecentes);
+    btnRecentes->setMenu(mnuRecentes);
+    connect(new QShortcut(teclaRecentes, edtArquivo, nullptr, nullptr, Qt::WidgetShortcut), &QShortcut::activated,
+            btnRecentes, &QToolButton::showMenu);
+    auto* linhaCaminho = new QHBoxLayout;
+    linhaCaminho->setSpacing(0);
+    linhaCaminho->addWidget(edtArquivo);
+    linhaCaminho->addWidget(btnRecentes);
+    topo->addLayout(linhaCaminho);
 
     odArquivo = new QFileDialog(this);
     odArquivo->setObjectName(QStringLiteral("odArquivo"));
@@ -484,13 +510,54 @@ void TfrmProposta::StatusBarResize()
         painel->setMaximumWidth(largura);
 }
 
+bool TfrmProposta::PodeTrocarDeArquivo()
+{
+    return !proposta.Alterada() || MsgConfirmacao(kPerguntaOutroArquivo);
+}
+
 void TfrmProposta::edtArquivoPropertiesButtonClick()
 {
-    if (proposta.Alterada() && !MsgConfirmacao(kPerguntaOutroArquivo))
+    if (!PodeTrocarDeArquivo())
         return;
     if (odArquivo->exec() != QDialog::Accepted || odArquivo->selectedFiles().isEmpty())
         return;
     AbrirArquivo(odArquivo->selectedFiles().constFirst());
+}
+
+void TfrmProposta::MontarMenuRecentes()
+{
+    mnuRecentes->clear();
+    const QStringList arquivos = TArquivosRecentes().Lista();
+    for (qsizetype i = 0; i < arquivos.size(); ++i) {
+        const QString& arquivo = arquivos[i];
+        QString nome = QFileInfo(arquivo).fileName();
+        QAction* entrada = mnuRecentes->addAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(nome.replace(QLatin1Char('&'), QStringLiteral("&&"))));
+        entrada->setToolTip(QDir::toNativeSeparators(arquivo));
+        connect(entrada, &QAction::triggered, this, [this, arquivo] { AbrirRecente(arquivo); });
+    }
+    if (arquivos.isEmpty())
+        mnuRecentes->addAction(QStringLiteral("Nenhum arquivo aberto ainda"))->setEnabled(false);
+    mnuRecentes->addSeparator();
+    QAction* limpar = mnuRecentes->addAction(QStringLiteral("&Limpar lista"));
+    limpar->setEnabled(!arquivos.isEmpty());
+    connect(limpar, &QAction::triggered, this, [] { TArquivosRecentes().Limpar(); });
+}
+
+void TfrmProposta::AbrirRecente(const QString& arquivo)
+{
+    if (TArquivosRecentes().DescartarSeSumiu(arquivo)) {
+        MsgAviso(QStringLiteral("O arquivo %1 não existe mais.").arg(QDir::toNativeSeparators(arquivo)));
+        return;
+    }
+    if (PodeTrocarDeArquivo())
+        AbrirArquivo(arquivo);
+}
+
+void TfrmProposta::AtenderAjuda(QWidget& janela)
+{
+    connect(new QShortcut(QKeySequence::HelpContents, &janela), &QShortcut::activated, this,
+            [this] { guia.Mostrar(); });
 }
 
 void TfrmProposta::AbrirArquivo(const QString& arquivo)
@@ -506,8 +573,7 @@ void TfrmProposta::edtArquivoExit()
         return;
     const QScopedValueRollback trocando(trocandoArquivo_, true);
     // An emptied box names no file to open.
-    if (edtArquivo->text().trimmed().isEmpty()
-        || (proposta.Alterada() && !MsgConfirmacao(kPerguntaOutroArquivo))) {
+    if (edtArquivo->text().trimmed().isEmpty() || !PodeTrocarDeArquivo()) {
         edtArquivo->setText(proposta.Arquivo());
         return;
     }
@@ -539,6 +605,7 @@ void TfrmProposta::edtArquivoPropertiesChange()
     MostrarAssinar();
     if (!carregou)
         return;
+    TArquivosRecentes().Acrescentar(arquivo);
     pnlTop->setFixedHeight(kAlturaTopoCarregado);
     pnlCabecalho->show();
     pgProposta->setCurrentWidget(tsLote);
@@ -593,6 +660,7 @@ void TfrmProposta::btnGravarClick()
 {
     // The file loaded, whatever is being typed in the box.
     if (proposta.Gravar(proposta.Arquivo())) {
+        TArquivosRecentes().Acrescentar(proposta.Arquivo());
         // The file is saved whatever happens to the history.
         const QString nota = RegistrarPropostaGravada(proposta, proposta.Arquivo());
         if (!nota.isEmpty())

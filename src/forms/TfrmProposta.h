@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TGuiaDoUsuario.h"
 #include "TProposta.h"
 
 #include <QWidget>
@@ -13,6 +14,7 @@ class QFileDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
@@ -45,6 +47,9 @@ public:
     QToolButton* btnAssinar;
     QLineEdit* edtArquivo;
     QAction* edtArquivoBotao;
+    // Beside the path box: the files last opened or saved (Alt+Down in the box).
+    QToolButton* btnRecentes;
+    QMenu* mnuRecentes;
     QFileDialog* odArquivo;
     QWidget* pnlCabecalho;
     QLabel* lblNumeroLicitacao;
@@ -73,6 +78,9 @@ public:
     QFrame* StatusBar;
     std::array<QLabel*, 3> StatusBarPanels;
 
+    // F1 in this window and in those given to AtenderAjuda.
+    TGuiaDoUsuario guia;
+
     TDataSetModel& grdLoteModel() const { return *grdLoteModel_; }
     TDataSetModel& grdProdutoModel() const { return *grdProdutoModel_; }
 
@@ -80,6 +88,11 @@ public:
     // chosen in the open dialog or named on the command line is.
     void AbrirArquivo(const QString& arquivo);
     void edtArquivoPropertiesButtonClick();
+    // A file of the recent list, opened as one chosen in the dialog; one that
+    // is gone is said so and leaves the list.
+    void AbrirRecente(const QString& arquivo);
+    // F1 in that window, while it lives, shows the user guide.
+    void AtenderAjuda(QWidget& janela);
     // Loads the file the box names.
     void edtArquivoPropertiesChange();
     // A notice in the status bar's first panel, for a few seconds.
@@ -110,6 +123,9 @@ protected:
 
 private:
     void CriarTopo();
+    void MontarMenuRecentes();
+    // Asks before unsaved changes are lost to another file.
+    bool PodeTrocarDeArquivo();
     void CriarPaginas();
     void CriarRodape();
     void FormCreate();

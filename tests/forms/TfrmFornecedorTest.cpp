@@ -8,6 +8,7 @@
 #include "TfrmRepresentante.h"
 
 #include <QFileDialog>
+#include <QUrl>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -542,6 +543,29 @@ TEST(TJanelas, CreatesTheFiveWindowsOnceAndLetsGoOfThemTogether)
     for (const QWidget* janela : std::initializer_list<const QWidget*>{
              frmProposta, frmDetalheProduto, frmFornecedor, frmRepresentante, frmQuadroSocietario})
         EXPECT_EQ(janela, nullptr);
+}
+
+TEST(TJanelas, F1InEachWindowOfTheRunShowsTheGuide)
+{
+    const TJanelas janelas;
+    const BidFiles files;
+    TGuiaDoUsuario& guia = janelas.Proposta().guia;
+    guia.arquivo = files.WriteBytes(QStringLiteral("manual.html"), "<html></html>");
+    int abertos = 0;
+    guia.abrir = [&abertos](const QUrl&) {
+        ++abertos;
+        return true;
+    };
+    int esperados = 0;
+    for (QWidget* janela : std::initializer_list<QWidget*>{&janelas.Proposta(), frmDetalheProduto, frmFornecedor,
+                                                           frmRepresentante, frmQuadroSocietario}) {
+        SCOPED_TRACE(janela->objectName().toStdString());
+        janela->show();
+        QApplication::setActiveWindow(janela);
+        QTest::keyClick(janela, Qt::Key_F1);
+        EXPECT_EQ(abertos, ++esperados);
+        janela->hide();
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
@@ -23,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
@@ -33,6 +35,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QUrl>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -1224,6 +1227,199 @@ TEST_F(TfrmPropostaDisposicaoTest, AMissingCorruptOrOffScreenSettingGivesTheFirs
         EXPECT_EQ(frm().geometry(), primeira);
         EXPECT_FALSE(frm().isMaximized());
         EXPECT_EQ(frm().grdLote->columnWidth(0), larguraPrimeira);
+    }
+}
+
+TEST_F(TfrmPropostaDisposicaoTest, ASizeLeftOnALargerScreenIsFittedToThisOne)
+{
+    const QRect tela = QGuiApplication::primaryScreen()->availableGeometry();
+    QSettings().setValue(QStringLiteral("frmProposta/geometria"),
+                         QRect(tela.topLeft() + QPoint(30, 40), tela.size() * 2));
+    Criar(QString());
+    MostrarAtiva();
+    EXPECT_LE(frm().width(), tela.width());
+    EXPECT_LE(frm().height(), tela.height());
+    EXPECT_TRUE(tela.contains(frm().geometry().topLeft()));
+}
+
+class TfrmPropostaRecentesTest : public TfrmPropostaDisposicaoTest {
+protected:
+    QString Escrever(const QString& nome) { return files.Write(nome, LinhasPrecificadas()); }
+
+    // Opens the recent files' menu from the path box, as the user does with
+    // the keyboard, and presses `tecla` in it. The entries as they were
+    // shown, "-" for the separator and "(x)" after one disabled.
+    QStringList NoMenuRecentes(Qt::Key tecla)
+    {
+        MostrarAtiva();
+        frm().edtArquivo->setFocus();
+        QStringList entradas;
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            vigia.stop();
+            for (const QAction* entrada : menu->actions())
+                entradas << (entrada->isSeparator() ? QStringLiteral("-")
+                                                    : entrada->text() + (entrada->isEnabled() ? "" : " (x)"));
+            QTest::keyClick(menu, tecla);
+        });
+        vigia.start(0);
+        QTest::keyClick(frm().edtArquivo, Qt::Key_Down, Qt::AltModifier);
+        EXPECT_FALSE(entradas.isEmpty()) << "o menu não abriu";
+        return entradas;
+    }
+};
+
+TEST_F(TfrmPropostaRecentesTest, TheFilesOpenedAreInTheMenuAfterARestartNewestFirst)
+{
+    EXPECT_EQ(NoMenuRecentes(Qt::Key_Escape),
+              (QStringList{QStringLiteral("Nenhum arquivo aberto ainda (x)"), QStringLiteral("-"),
+                           QStringLiteral("&Limpar lista (x)")}));
+    const QString primeiro = Escrever(QStringLiteral("primeiro.ovl"));
+    const QString segundo = Escrever(QStringLiteral("R&D.ovl"));
+    frm().AbrirArquivo(primeiro);
+    frm().AbrirArquivo(segundo);
+    // A file that cannot be loaded is not one to come back to.
+    script.Expect(MessageKind::Informacao, kFalhaAbrir);
+    frm().AbrirArquivo(files.Path(QStringLiteral("nao-existe.ovl")));
+    FecharEAbrirDeNovo();
+
+    EXPECT_EQ(NoMenuRecentes(Qt::Key_Escape),
+              (QStringList{QStringLiteral("&1 R&&D.ovl"), QStringLiteral("&2 primeiro.ovl"), QStringLiteral("-"),
+                           QStringLiteral("&Limpar lista")}));
+    const QList<QAction*> entradas = frm().mnuRecentes->actions();
+    EXPECT_EQ(entradas[0]->toolTip(), segundo);
+    EXPECT_EQ(entradas[1]->toolTip(), primeiro);
+}
+
+TEST_F(TfrmPropostaRecentesTest, ChoosingAnEntryOpensItAsTheOpenDialogDoes)
+{
+    const QString primeiro = Escrever(QStringLiteral("primeiro.ovl"));
+    const QString segundo = Escrever(QStringLiteral("segundo.ovl"));
+    frm().AbrirArquivo(primeiro);
+    frm().AbrirArquivo(segundo);
+    AbrirProdutos();
+    ASSERT_TRUE(Digitar(0, kColunaMarca, QStringLiteral("Marca Nova")));
+
+    script.Expect(MessageKind::Confirmacao, kPerguntaOutroArquivo, mrNo);
+    NoMenuRecentes(Qt::Key_2);
+    EXPECT_EQ(frm().proposta.Arquivo(), segundo);
+    EXPECT_EQ(EstadoAtual(), kAlterado);
+
+    script.Expect(MessageKind::Confirmacao, kPerguntaOutroArquivo, mrYes);
+    NoMenuRecentes(Qt::Key_2);
+    EXPECT_EQ(frm().edtArquivo->text(), primeiro);
+    EXPECT_EQ(frm().proposta.Arquivo(), primeiro);
+    EXPECT_EQ(EstadoAtual(), kCarregado);
+    EXPECT_EQ(NoMenuRecentes(Qt::Key_Escape).first(2),
+              (QStringList{QStringLiteral("&1 primeiro.ovl"), QStringLiteral("&2 segundo.ovl")}));
+}
+
+TEST_F(TfrmPropostaRecentesTest, AFileSavedComesFirstAndClearingEmptiesTheList)
+{
+    const QString primeiro = Escrever(QStringLiteral("primeiro.ovl"));
+    frm().AbrirArquivo(primeiro);
+    frm().AbrirArquivo(Escrever(QStringLiteral("segundo.ovl")));
+    NoMenuRecentes(Qt::Key_L);
+    EXPECT_EQ(NoMenuRecentes(Qt::Key_Escape).first(), QStringLiteral("Nenhum arquivo aberto ainda (x)"));
+
+    AbrirProdutos();
+    ASSERT_TRUE(Digitar(0, kColunaMarca, QStringLiteral("Marca Nova")));
+    script.Expect(MessageKind::Informacao,
+                  QStringLiteral("Proposta gravada em ") + frm().proposta.Arquivo() + QStringLiteral(" !!!"));
+    frm().btnGravar->click();
+    FecharEAbrirDeNovo();
+    EXPECT_EQ(NoMenuRecentes(Qt::Key_Escape).first(2),
+              (QStringList{QStringLiteral("&1 segundo.ovl"), QStringLiteral("-")}));
+}
+
+TEST_F(TfrmPropostaRecentesTest, AFileGoneIsSaidSoInARealBoxAndLeavesTheList)
+{
+    const QString sumido = Escrever(QStringLiteral("sumido.ovl"));
+    frm().AbrirArquivo(sumido);
+    const QString aberto = Escrever(QStringLiteral("aberto.ovl"));
+    frm().AbrirArquivo(aberto);
+    ASSERT_TRUE(QFile::remove(sumido));
+    QString aviso;
+    CaixaReal real([&](QMessageBox& box) {
+        aviso = box.windowTitle() + QStringLiteral(": ") + box.text();
+        ResponderPeloTeclado(box, Qt::Key_Return, Qt::NoModifier);
+    });
+    NoMenuRecentes(Qt::Key_2);
+    EXPECT_TRUE(real.Esperar());
+    EXPECT_EQ(aviso, QStringLiteral("Informação: O arquivo %1 não existe mais.").arg(sumido));
+    EXPECT_EQ(frm().proposta.Arquivo(), aberto);
+    EXPECT_EQ(EstadoAtual(), kCarregado);
+    EXPECT_EQ(NoMenuRecentes(Qt::Key_Escape),
+              (QStringList{QStringLiteral("&1 aberto.ovl"), QStringLiteral("-"), QStringLiteral("&Limpar lista")}));
+}
+
+class TfrmPropostaAjudaTest : public TfrmPropostaTest {
+protected:
+    TfrmPropostaAjudaTest()
+    {
+        frm().guia.abrir = [this](const QUrl& url) {
+            abertos << url;
+            return viewerInicia;
+        };
+    }
+
+    QList<QUrl> abertos;
+    bool viewerInicia = true;
+};
+
+TEST_F(TfrmPropostaAjudaTest, F1InTheItemsShowsTheInstalledGuide)
+{
+    // share/doc beside the program's bin folder, as installed.
+    QDir prefixo(QCoreApplication::applicationDirPath());
+    ASSERT_TRUE(prefixo.cdUp());
+    EXPECT_EQ(TGuiaDoUsuario().arquivo, prefixo.filePath(QStringLiteral("share/doc/proposta/manual.html")));
+
+    frm().guia.arquivo = files.WriteBytes(QStringLiteral("manual.html"), "<html></html>");
+    MostrarAtiva();
+    Carregar();
+    AbrirProdutos();
+    frm().grdProduto->setFocus();
+    QTest::keyClick(frm().grdProduto, Qt::Key_F1);
+    EXPECT_EQ(abertos, QList<QUrl>{QUrl::fromLocalFile(frm().guia.arquivo)});
+}
+
+TEST_F(TfrmPropostaAjudaTest, AGuideNotFoundOrNotShownIsSaidInARealBox)
+{
+    const QString guia = files.WriteBytes(QStringLiteral("manual.html"), "<html></html>");
+    const struct {
+        const char* name;
+        QString arquivo;
+        bool viewerInicia;
+        QString aviso;
+        qsizetype abertos;
+    } cases[] = {
+        {"guia ausente", files.Path(QStringLiteral("doc/manual.html")), true,
+         QStringLiteral("O guia do usuário não foi encontrado em %1.").arg(files.Path(QStringLiteral("doc/manual.html"))),
+         0},
+        {"nenhum visualizador", guia, false,
+         QStringLiteral("Não foi possível abrir o guia do usuário (%1): nenhum programa para mostrá-lo foi iniciado.")
+             .arg(guia),
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MostrarAtiva();
+        abertos.clear();
+        frm().guia.arquivo = c.arquivo;
+        viewerInicia = c.viewerInicia;
+        QString aviso;
+        CaixaReal real([&](QMessageBox& box) {
+            aviso = box.text();
+            ResponderPeloTeclado(box, Qt::Key_Return, Qt::NoModifier);
+        });
+        frm().edtArquivo->setFocus();
+        QTest::keyClick(frm().edtArquivo, Qt::Key_F1);
+        EXPECT_TRUE(real.Esperar());
+        EXPECT_EQ(aviso, c.aviso);
+        EXPECT_EQ(abertos.size(), c.abertos);
     }
 }
 

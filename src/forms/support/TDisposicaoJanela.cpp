@@ -19,13 +19,28 @@ namespace {
 // at least this many pixels.
 constexpr int kParteVisivel = 100;
 
-bool AlgumaTelaMostra(const QRect& geometria)
+// The screen that shows the window's title, if any.
+const QScreen* TelaQueMostra(const QRect& geometria)
 {
     const QRect topo(geometria.left(), geometria.top(), geometria.width(), 20);
     const QList<QScreen*> telas = QGuiApplication::screens();
-    return std::any_of(telas.begin(), telas.end(), [&topo](const QScreen* tela) {
-        return tela->availableGeometry().intersected(topo).width() >= kParteVisivel;
+    const auto tela = std::find_if(telas.begin(), telas.end(), [&topo](const QScreen* t) {
+        return t->availableGeometry().intersected(topo).width() >= kParteVisivel;
     });
+    return tela == telas.end() ? nullptr : *tela;
+}
+
+// Left on a larger screen, the window is made to fit this one, so that its
+// buttons are in reach. One that fits stays where the user put it.
+QRect NaTela(const QRect& geometria, const QScreen& tela)
+{
+    const QRect area = tela.availableGeometry();
+    if (geometria.width() <= area.width() && geometria.height() <= area.height())
+        return geometria;
+    QRect ajustada(geometria.topLeft(), geometria.size().boundedTo(area.size()));
+    ajustada.moveLeft(std::clamp(ajustada.left(), area.left(), area.right() - ajustada.width() + 1));
+    ajustada.moveTop(std::clamp(ajustada.top(), area.top(), area.bottom() - ajustada.height() + 1));
+    return ajustada;
 }
 
 QString TextoDasLarguras(const QList<int>& larguras)
@@ -64,8 +79,8 @@ void TDisposicaoJanela::Restaurar() const
 {
     const QSettings configuracao;
     const QRect geometria = configuracao.value(Chave(QStringLiteral("geometria"))).toRect();
-    if (geometria.isValid() && AlgumaTelaMostra(geometria))
-        janela_.setGeometry(geometria);
+    if (const QScreen* tela = geometria.isValid() ? TelaQueMostra(geometria) : nullptr)
+        janela_.setGeometry(NaTela(geometria, *tela));
     if (configuracao.value(Chave(QStringLiteral("maximizada"))).toString() == QLatin1String("true"))
         janela_.setWindowState(janela_.windowState() | Qt::WindowMaximized);
     for (QTableView* grade : grades_) {

@@ -11,7 +11,7 @@ class QWidget;
 // columns of its grids were, kept between runs in the program's settings
 // under the window's object name. A setting that is missing or unreadable
 // leaves the window as it was made; a place no screen shows is not taken
-// back.
+// back, and a size larger than the screen is fitted to it.
 class TDisposicaoJanela {
 public:
     // The window and its grids are named (objectName) and outlive this object.
