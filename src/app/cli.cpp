@@ -1,6 +1,8 @@
 // proposta-cli: the proposal document from the command line. Messages go to
 // stderr; questions are answered with their default button.
 
+#include "AjudaEVersao.h"
+#include "AjudaPropostaCli.h"
 #include "AssinaturaCli.h"
 #include "Conversions.h"
 #include "FormatarCpfCnpj.h"
@@ -42,53 +44,8 @@ namespace {
 
 enum ExitCode { kOk = 0, kRecusada = 1, kErro = 2 };
 
-const char* const kUso =
-    "Uso:\n"
-    "  proposta-cli info ARQUIVO [--json]         mostra a licitação e a proposta\n"
-    "  proposta-cli verificar ARQUIVO             confere a proposta como a gravação faria\n"
-    "  proposta-cli gravar ARQUIVO [--saida OUTRO] [--forcar]\n"
-    "                                             grava a proposta no arquivo (ou em OUTRO)\n"
-    "  proposta-cli exportar ARQUIVO SAIDA [--formato F] [--somente-cotados]\n"
-    "                                             imprime a proposta no formato F ou no da extensão\n"
-    "                                             de SAIDA (só os itens com preço)\n"
-    "  proposta-cli relatorio ARQUIVO.QRP SAIDA [--formato F]\n"
-    "                                             exporta um relatório salvo\n"
-    "  proposta-cli imprimir ARQUIVO [--impressora NOME] [--somente-cotados]\n"
-    "                                             imprime a proposta na impressora padrão ou em NOME\n"
-    "  proposta-cli planilha exportar ARQUIVO SAIDA.xlsx|SAIDA.csv\n"
-    "                                             grava os itens numa planilha de preços\n"
-    "  proposta-cli planilha importar ARQUIVO PLANILHA [--gravar] [--aceitar-acima-do-maximo] [--forcar]\n"
-    "                                             confere os preços da planilha e mostra o resumo;\n"
-    "                                             com --gravar, passa-os à proposta e a grava\n"
-    "  proposta-cli fornecedor copiar ORIGEM ARQUIVO [--gravar] [--forcar]\n"
-    "                                             copia o fornecedor e os sócios de ORIGEM para ARQUIVO\n"
-    "                                             (e grava ARQUIVO)\n"
-    "  proposta-cli historico importar ARQUIVO...|PASTA\n"
-    "                                             registra no histórico de preços os itens com preço\n"
-    "                                             de propostas gravadas antes (numa pasta, todos os .ovl)\n"
-    "  proposta-cli historico listar [TEXTO] [--limite N]\n"
-    "                                             mostra as ofertas do histórico com TEXTO no nome ou\n"
-    "                                             na descrição, das mais novas às mais antigas\n"
-    "  proposta-cli historico sugerir ARQUIVO [--aplicar [--gravar] [--forcar]] [--json]\n"
-    "                                             mostra, para cada item sem preço, a última oferta do\n"
-    "                                             mesmo produto, do mesmo nome ou de nome semelhante;\n"
-    "                                             com --aplicar, preenche os itens com as de mesmo\n"
-    "                                             produto e mesmo nome e mostra o resumo; com --gravar,\n"
-    "                                             grava a proposta se nenhuma foi recusada\n"
-    "  proposta-cli assinar ARQUIVO (--certificado A1.pfx | --token [ROTULO]) [--senha-arquivo F]\n"
-    "               [--pdf SAIDA.pdf [--somente-cotados]] [--p7s]\n"
-    "                                             assina o PDF da proposta (SAIDA.pdf) e/ou o arquivo\n"
-    "                                             (ARQUIVO.p7s) com o certificado A1 ou o do token; a\n"
-    "                                             senha ou o PIN vem de F ou de PROPOSTA_SENHA_CERTIFICADO\n"
-    "  proposta-cli verificar-assinatura ARQUIVO.pdf|ARQUIVO\n"
-    "                                             mostra quem assinou e quando, e se o conteúdo confere\n"
-    "Toda gravação registra a proposta no histórico de preços; se não puder, avisa e segue.\n"
-    "Quem grava não grava um arquivo aberto em outro programa; --forcar grava mesmo assim.\n"
-    "Formatos: qrp (relatório salvo), txt, csv, pdf, qrx, htm, xls, rtf, wmf.\n"
-    "Saída: 0 sucesso; 1 uma conferência impediu a gravação, a saída não pôde ser gravada,\n"
-    "o arquivo está aberto em outro programa, a impressão não pôde ser feita, o certificado\n"
-    "não pôde assinar ou a assinatura não confere;\n"
-    "2 arquivo ilegível ou uso incorreto.\n";
+// The help is the manual page's (docs/man/proposta-cli.1.md).
+const TAjudaDoPrograma kPrograma{"proposta-cli", "Uso: proposta-cli COMANDO [ARGUMENTO...]\n", kAjudaPropostaCli};
 
 void Imprimir(const QString& texto)
 {
@@ -97,8 +54,7 @@ void Imprimir(const QString& texto)
 
 int Uso()
 {
-    std::fputs(kUso, stderr);
-    return kErro;
+    return UsoIncorreto(kPrograma);
 }
 
 int Gravar(TProposta& proposta, const QString& arquivo)
@@ -434,6 +390,8 @@ int Planilha(QStringList argumentos)
 
 int main(int argc, char* argv[])
 {
+    if (const std::optional<int> respondida = ResponderAjudaOuVersao(argc, argv, kPrograma))
+        return *respondida;
     // Printing paints pages, which takes the graphical side of Qt; the tool
     // never shows a window, so it needs no display.
     const bool imprime = argc > 1 && std::strcmp(argv[1], "imprimir") == 0;

@@ -1,3 +1,5 @@
+#include "AjudaEVersao.h"
+#include "AjudaProposta.h"
 #include "MessageBoxes.h"
 #include "Messages.h"
 #include "TApplication.h"
@@ -11,6 +13,13 @@
 
 int main(int argc, char* argv[])
 {
+    // Answered before the application exists: no display is needed for them.
+    const TAjudaDoPrograma programa{
+        "proposta", "Uso: proposta [ARQUIVO.ovl]\nAbre numa janela a proposta de preços da licitação ARQUIVO.ovl.\n",
+        kAjudaProposta};
+    if (const std::optional<int> respondida = ResponderAjudaOuVersao(argc, argv, programa))
+        return *respondida;
+
     TApplication application(argc, argv);
     // Where the settings live: the windows' places and columns.
     TApplication::setOrganizationName(QStringLiteral("Proposta Software"));
