@@ -38,7 +38,7 @@ public:
     std::abort();
 }
 
-// Each input creates, syncs and removes four files: in a memory file system
+// Each input creates, syncs and removes three files: in a memory file system
 // when the system has one, where that costs a fraction of a disk's.
 QString ModeloDaPasta()
 {
@@ -62,9 +62,7 @@ struct Ambiente {
         entrada = pasta.filePath(QStringLiteral("entrada.ovl"));
         escrita = pasta.filePath(QStringLiteral("escrita.ovl"));
         gravada = pasta.filePath(QStringLiteral("gravada.ovl"));
-        vazia = pasta.filePath(QStringLiteral("vazia.ovl"));
-        if (!QFile(vazia).open(QIODevice::WriteOnly))
-            Falhar("the empty file could not be written");
+        ausente = pasta.filePath(QStringLiteral("ausente.ovl"));
     }
     QCoreApplication* app;
     RespondeSim respostas;
@@ -72,10 +70,10 @@ struct Ambiente {
     QString entrada;
     QString escrita;
     QString gravada;
-    // Loaded after each input: the document is left as empty as it was
-    // found, so that an input that frees as much as it allocates is not run
-    // again to look for a leak.
-    QString vazia;
+    // Never made: its failed load after each input empties the document,
+    // as a load that fails always does, so that an input that frees as much
+    // as it allocates is not run again to look for a leak.
+    QString ausente;
     TProposta proposta;
 };
 
@@ -176,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ConferirEscrita(ambiente);
         ConferirGravacao(ambiente);
     }
-    if (!ambiente.proposta.LerArquivoProposta(ambiente.vazia))
-        Falhar("an empty file did not load");
+    if (ambiente.proposta.LerArquivoProposta(ambiente.ausente) || ambiente.proposta.Carregada())
+        Falhar("a missing file loaded");
     return 0;
 }
