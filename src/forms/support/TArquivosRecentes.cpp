@@ -35,17 +35,23 @@ QStringList SemRepetidos(const QStringList& arquivos, qsizetype maximo)
     return lista;
 }
 
+// As kept, which a hand may have edited: a single text reads as a list of one.
+QStringList Guardados()
+{
+    return QSettings().value(kChave).toStringList();
+}
+
 } // namespace
 
 QStringList TArquivosRecentes::Lista() const
 {
-    // A single text, not a list, when the settings file was edited by hand.
-    return SemRepetidos(QSettings().value(kChave).toStringList(), kMaximo);
+    return SemRepetidos(Guardados(), kMaximo);
 }
 
 void TArquivosRecentes::Acrescentar(const QString& arquivo)
 {
-    Gravar(SemRepetidos(QStringList{QDir::cleanPath(QFileInfo(arquivo).absoluteFilePath())} + Lista(), kMaximo));
+    // Cleaned once, with the new file first.
+    Gravar(SemRepetidos(QStringList{QDir::cleanPath(QFileInfo(arquivo).absoluteFilePath())} + Guardados(), kMaximo));
 }
 
 bool TArquivosRecentes::DescartarSeSumiu(const QString& arquivo)
