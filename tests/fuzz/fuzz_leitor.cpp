@@ -16,9 +16,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+#include <unistd.h>
 
 namespace {
 
@@ -40,11 +44,34 @@ public:
 
 // Each input creates, syncs and removes three files: in a memory file system
 // when the system has one, where that costs a fraction of a disk's.
-QString ModeloDaPasta()
+QString PastaBase()
 {
     const QFileInfo memoria(QStringLiteral("/dev/shm"));
-    const QString base = memoria.isDir() && memoria.isWritable() ? memoria.filePath() : QDir::tempPath();
-    return base + QStringLiteral("/fuzz_leitor-XXXXXX");
+    return memoria.isDir() && memoria.isWritable() ? memoria.filePath() : QDir::tempPath();
+}
+
+const QString kPrefixoDaPasta = QStringLiteral("fuzz_leitor-");
+
+// Named after the process, so that a later run can tell whose it was.
+QString ModeloDaPasta()
+{
+    return PastaBase() + u'/' + kPrefixoDaPasta + QString::number(getpid()) + QStringLiteral("-XXXXXX");
+}
+
+// A process stopped by Ctrl-C, by a finding or at the end of a fork-mode
+// job that was interrupted leaves without running atexit, and its folder
+// would stay in memory until the machine restarts: the folders of our
+// processes that are gone are removed when the next one starts.
+void RemoverPastasDeProcessosEncerrados()
+{
+    const QFileInfoList pastas =
+        QDir(PastaBase()).entryInfoList({kPrefixoDaPasta + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo& pasta : pastas) {
+        bool numero = false;
+        const int pid = pasta.fileName().mid(kPrefixoDaPasta.size()).section(u'-', 0, 0).toInt(&numero);
+        if (numero && pid > 0 && pasta.ownerId() == getuid() && kill(pid, 0) != 0 && errno == ESRCH)
+            QDir(pasta.filePath()).removeRecursively();
+    }
 }
 
 // Built once: creating the document and its reference tables costs far more
@@ -57,6 +84,7 @@ struct Ambiente {
         static char* argv[] = {name, nullptr};
         app = new QCoreApplication(argc, argv);
         InstallInteractionHandler(&respostas);
+        RemoverPastasDeProcessosEncerrados();
         if (!pasta.isValid())
             Falhar("no temporary folder");
         entrada = pasta.filePath(QStringLiteral("entrada.ovl"));
