@@ -28,7 +28,19 @@ bool TvoValidacaoDocumento::Validar(double numero)
 
 bool TvoValidacaoDocumento::Calcular()
 {
-    return CalcularPrimeiroDigito() && CalcularSegundoDigito();
+    return !DigitosRepetidos() && CalcularPrimeiroDigito() && CalcularSegundoDigito();
+}
+
+// 111.111.111-11 and its like satisfy the weighted sums, yet the Receita
+// Federal never issues them: they are what a user types to get past a check.
+bool TvoValidacaoDocumento::DigitosRepetidos() const
+{
+    const std::size_t quantidade = layout_.pesosSegundo.size() + 1;
+    for (std::size_t i = 1; i < quantidade; ++i) {
+        if (digitos_[i] != digitos_[0])
+            return false;
+    }
+    return true;
 }
 
 bool TvoValidacaoDocumento::CalcularPrimeiroDigito()

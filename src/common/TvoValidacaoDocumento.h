@@ -10,7 +10,7 @@
 
 // The check-digit test of the Receita Federal shared by CPF and CNPJ
 // numbers: each of the two check digits is a weighted sum of the digits
-// before it, modulo 11. Nothing else about the number is tested. The digits
+// before it, modulo 11; a number of one repeated digit is refused too. The digits
 // of the number last loaded stay for the calculations that follow.
 class TvoValidacaoDocumento {
 public:
@@ -45,6 +45,7 @@ protected:
 
 private:
     bool ConfereDigito(std::span<const int> pesos) const;
+    bool DigitosRepetidos() const;
 
     Layout layout_;
     bool mostrarMensagens_;

@@ -239,8 +239,9 @@ void TCadastroFornecedor::CriarFornecedor()
     };
     t.AfterPost = [this](TDataSet&) { Alterado(); };
 
+    // An empty number is the row check's to refuse.
     F(t, "CNPJ").OnValidate = [this](TField& cnpj) {
-        if (!validacaoAtiva)
+        if (!validacaoAtiva || CampoVazio(&cnpj))
             return;
         const QString tipo = F(mdFornecedor, "TIPOPESSOAFORNECEDOR").AsString();
         if (tipo == QLatin1String("1"))
@@ -293,7 +294,7 @@ void TCadastroFornecedor::CriarQuadroSocietario()
 
     TField& cnpj = F(t, "CNPJ");
     cnpj.OnValidate = [this](TField& numero) {
-        if (!validacaoAtiva)
+        if (!validacaoAtiva || CampoVazio(&numero))
             return;
         const bool cpf = F(mdQuadroSocietario, "TIPOPESSOASOCIO").AsString() == QLatin1String("1");
         ConferirDocumento(numero.AsString(), cpf ? Documento::Cpf : Documento::Cnpj, false);

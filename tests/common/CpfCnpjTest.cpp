@@ -31,8 +31,8 @@ TEST(CpfTest, ValidatesPunctuatedText)
         {"111.444.777-35", true},
         {"012.345.678-90", true},
         {"123.456.789-09", true},
-        {"111.111.111-11", true},   // no repeated-digit rule
-        {"999.999.999-99", true},
+        {"111.111.111-11", false},  // check digits hold, but one repeated digit
+        {"999.999.999-99", false},
         {"000.000.000-00", false},  // zero
         {"111.444.777-45", false},  // first check digit wrong
         {"111.444.777-36", false},  // second check digit wrong
@@ -55,7 +55,7 @@ TEST(CpfTest, ValidatesNumbersRestoringLeadingZeros)
         {11144477735.0, true},
         {1234567890.0, true},   // 012.345.678-90
         {1910.0, true},         // 000.000.019-10
-        {11111111111.0, true},
+        {11111111111.0, false},
         {0, false},
         {11144477736.0, false},
         {1234567891.0, false},
@@ -155,16 +155,20 @@ TEST(CnpjTest, ValidatesPunctuatedTextAndNumbers)
     }
 }
 
-TEST(CnpjTest, FourteenEqualDigitsNeverPass)
+TEST(CpfCnpjTest, OneRepeatedDigitNeverPasses)
 {
     ScriptedInteraction noMessages;
     for (char digit = '1'; digit <= '9'; ++digit) {
-        const QString digits(14, QLatin1Char(digit));
-        const QString masked = digits.left(2) + u'.' + digits.mid(2, 3) + u'.' + digits.mid(5, 3) + u'/'
-            + digits.mid(8, 4) + u'-' + digits.mid(12, 2);
-        TvoValidacaoCnpj validacao(false);
-        EXPECT_FALSE(validacao.Validar(masked)) << masked.toStdString();
-        EXPECT_FALSE(validacao.Validar(digits.toDouble())) << masked.toStdString();
+        const QString cpf(11, QLatin1Char(digit));
+        const QString cpfMasked = cpf.left(3) + u'.' + cpf.mid(3, 3) + u'.' + cpf.mid(6, 3) + u'-' + cpf.mid(9, 2);
+        EXPECT_FALSE(TvoValidacaoCpf(false).Validar(cpfMasked)) << cpfMasked.toStdString();
+        EXPECT_FALSE(TvoValidacaoCpf(false).Validar(cpf.toDouble())) << cpfMasked.toStdString();
+
+        const QString cnpj(14, QLatin1Char(digit));
+        const QString cnpjMasked = cnpj.left(2) + u'.' + cnpj.mid(2, 3) + u'.' + cnpj.mid(5, 3) + u'/'
+            + cnpj.mid(8, 4) + u'-' + cnpj.mid(12, 2);
+        EXPECT_FALSE(TvoValidacaoCnpj(false).Validar(cnpjMasked)) << cnpjMasked.toStdString();
+        EXPECT_FALSE(TvoValidacaoCnpj(false).Validar(cnpj.toDouble())) << cnpjMasked.toStdString();
     }
 }
 
