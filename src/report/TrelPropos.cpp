@@ -1,7 +1,9 @@
 #include "TrelPropos.h"
 
 #include "Brancos.h"
+#include "Conversions.h"
 #include "TProposta.h"
+#include "ValorPorExtenso.h"
 #include "Versao.h"
 
 #include <QFileInfo>
@@ -254,8 +256,16 @@ void TrelPropos::DefinirTotais()
     };
     qrbRodapeLote = &QuickRep1.AdicionarBanda(TTipoBanda::RodapeGrupo, QStringLiteral("qrbRodapeLote"), 5.0F);
     soma(*qrbRodapeLote, 0.5F, 219.3F, "PREÇO TOTAL DO LOTE :", true);
-    qrbSumario = &QuickRep1.AdicionarBanda(TTipoBanda::Sumario, QStringLiteral("qrbSumario"), 5.0F);
+    qrbSumario = &QuickRep1.AdicionarBanda(TTipoBanda::Sumario, QStringLiteral("qrbSumario"), 9.0F);
     soma(*qrbSumario, 1.1F, 219.1F, "TOTAL DA PROPOSTA :", false);
+    // Notices ask for the global value in figures and in words; the words
+    // come from the same sum the figure prints.
+    TElemento& extenso = Formatar(qrbSumario->Adicionar(TElemento::Tipo::Soma, 5.0F, 0.3F, 277.0F), A::Direita, 7, false);
+    extenso.campo = &total;
+    extenso.mascara = QStringLiteral("0.00");
+    extenso.altura = 3.4F;
+    extenso.estica = true;
+    extenso.AoImprimir = [](QString& texto) { texto = u'(' + ValorPorExtenso(StrToFloat(texto)) + u')'; };
 
     const auto fornecedor = [this](const char* nome) -> const TField& {
         return mdFornecedor_.FieldByName(QString::fromLatin1(nome));

@@ -405,7 +405,8 @@ TEST(ProposalCli, ExportPrintsTheProposalToPdfAndOnlyQuotedItemsDropsAnUnpricedL
          {"PREFEITURA MUNICIPAL DE EXEMPLO", "Pregão Eletrônico 45/2019",
           "PROPOSTA DE FORNECIMENTO DE PRODUTOS / SERVIÇOS", "Fornecedor :", "Exemplo Comércio Ltda",
           "MATERIAL DE EXPEDIENTE", "MATERIAL HOSPITALAR", "LUVA DE PROCEDIMENTO", "PREÇO TOTAL DO LOTE :",
-          "TOTAL DA PROPOSTA :", "3.780,00", "Validade da proposta: 60 dias", "Prazo de entrega: 10 dias",
+          "TOTAL DA PROPOSTA :", "3.780,00", "(três mil, setecentos e oitenta reais)", "Validade da proposta: 60 dias",
+          "Prazo de entrega: 10 dias",
           "Fornecedor enquadrado como microempresa ou empresa de pequeno porte", "Proposta - Versão: "})
         EXPECT_TRUE(texto.simplified().contains(QString::fromUtf8(esperado))) << esperado;
     const QString soCotados = TextoDoPdf(cotados);

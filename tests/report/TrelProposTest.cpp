@@ -239,7 +239,12 @@ TEST_F(TrelProposTest, LotsItemsTotalsTermsSignatureAndFooterFollowTheLayout)
     const TItemPagina* validade = ItemComTexto(pagina, QStringLiteral("Validade da proposta: 60 dias"));
     const TItemPagina* prazo = ItemComTexto(pagina, QStringLiteral("Prazo de entrega: 10 dias"));
     ASSERT_TRUE(validade && prazo);
-    EXPECT_NEAR(validade->y, rotuloTotal->y - 1.1 + 5.0 + 1.1, 0.05);
+    // The total in words, right under the figure.
+    const TItemPagina* extenso = ItemComTexto(pagina, QStringLiteral("(quatro mil, duzentos e cinco reais)"));
+    ASSERT_NE(extenso, nullptr);
+    EXPECT_NEAR(extenso->y, rotuloTotal->y - 1.1 + 5.0, 0.05);
+    EXPECT_NEAR(extenso->x + extenso->largura, totalGeral->x + totalGeral->largura, 0.05);
+    EXPECT_NEAR(validade->y, rotuloTotal->y - 1.1 + 9.0 + 1.1, 0.05);
     EXPECT_NEAR(prazo->y - validade->y, 4.5, 0.05);
     EXPECT_NEAR(validade->x, kMargem + 2.1, 0.05);
     const TItemPagina* assinatura = ItemComTexto(pagina, QStringLiteral("CNPJ: 11.222.333/0001-81"));
@@ -480,6 +485,10 @@ TEST_F(TrelProposTest, ProductAndUnitWrapInTheirColumnsAndGrowTheRowWhileOtherTe
     EXPECT_EQ(TextosDaColuna(pagina, 11.9F), (QStringList{nome, QStringLiteral("PRODUTO 2 DO LOTE 001")}));
     EXPECT_EQ(TextosDaColuna(pagina, 122.2F),
               (QStringList{QStringLiteral("Unid."), QStringLiteral("RESMA"), QStringLiteral("UN")}));
+    // One word is never cut in two ("RES" / "MA"): it prints smaller.
+    const TItemPagina* unidade = ItemComTexto(pagina, QStringLiteral("RESMA"));
+    ASSERT_NE(unidade, nullptr);
+    EXPECT_LT(unidade->pontos, 7.0F);
     // Two lines of 7 pt where the row holds 3.4 mm: the next row moves down.
     const TItemPagina* primeiro = ItemComTexto(pagina, QStringLiteral("1,11"));
     const TItemPagina* segundo = ItemComTexto(pagina, QStringLiteral("3,33"));

@@ -165,7 +165,8 @@ TEST_P(ExportacaoDaProposta, WritesEveryTextOfTheProposalAsItsReaderSeesIt)
          {"PROPOSTA DE FORNECIMENTO DE PRODUTOS / SERVIÇOS", "PREFEITURA MUNICIPAL DE EXEMPLO", "Fornecedor :",
           "Exemplo Comércio Ltda", "11.222.333/0001-81", "CANETA ESFEROGRÁFICA AZUL", "Corpo transparente",
           "LUVA DE PROCEDIMENTO", "Marca B", "18,90", "3.780,00", "PREÇO TOTAL DO LOTE :", "425,00",
-          "TOTAL DA PROPOSTA :", "4.205,00", "Validade da proposta: 60 dias", "Proposta - Versão: "})
+          "TOTAL DA PROPOSTA :", "4.205,00", "(quatro mil, duzentos e cinco reais)", "Validade da proposta: 60 dias",
+          "Proposta - Versão: "})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << formato.extensao << ": " << esperado;
     if (QLatin1String(formato.extensao) == QLatin1String("CSV")) {
         EXPECT_TRUE(lido->contains(QStringLiteral(
