@@ -45,6 +45,7 @@ struct TEsticado {
     const TElemento* elemento = nullptr;
     QStringList linhas;
     std::vector<TContinuacao> continuacoes;
+    double pontos = 0;  // the size its lines were fitted at
     float alturaLinha = 0;
 
     int Restantes(int primeira) const { return std::max(0, static_cast<int>(linhas.size()) - primeira); }
@@ -251,8 +252,13 @@ TProdutorPaginas::BandaPronta TProdutorPaginas::Preparar(const TBanda& banda)
         TEsticado& esticado = pronta.esticados.emplace_back();
         esticado.elemento = elemento.get();
         const bool memo = elemento->tipo == TElemento::Tipo::Memo;
+        // A memo's paragraphs may break inside a word; a field's text only
+        // at blanks, printing smaller when one word alone is too wide.
+        esticado.pontos = memo ? elemento->pontos
+                               : TQuebraTexto::PontosQueCabem(pronta.textos.back(), elemento->largura, elemento->pontos,
+                                                              elemento->negrito);
         esticado.linhas = TQuebraTexto::Quebrar(memo ? elemento->linhas : QStringList{pronta.textos.back()},
-                                                elemento->largura, elemento->pontos, elemento->negrito,
+                                                elemento->largura, esticado.pontos, elemento->negrito,
                                                 &esticado.continuacoes);
         esticado.alturaLinha = static_cast<float>(TMetricaFonte::AlturaLinha(elemento->pontos));
         pronta.linhas = std::max(pronta.linhas, static_cast<int>(esticado.linhas.size()));
@@ -372,7 +378,8 @@ void TProdutorPaginas::Emitir(const BandaPronta& pronta, float topo, int primeir
                 const auto indice = static_cast<size_t>(primeiraLinha + l);
                 EmitirTexto(elemento, esticado->linhas[static_cast<qsizetype>(indice)],
                             topo + static_cast<float>(l) * esticado->alturaLinha,
-                            l == 0 ? TContinuacao::Nenhuma : esticado->continuacoes[indice], true);
+                            l == 0 ? TContinuacao::Nenhuma : esticado->continuacoes[indice],
+                            static_cast<float>(esticado->pontos));
             }
         }
     }
@@ -383,11 +390,13 @@ void TProdutorPaginas::Emitir(const BandaPronta& pronta, float topo, int primeir
 }
 
 // An empty text is placed all the same: it keeps its element's cell in the
-// formats of records. A line of a stretching element was fitted already.
+// formats of records. A line of a stretching element was fitted already, at
+// the size given.
 void TProdutorPaginas::EmitirTexto(const TElemento& elemento, QString texto, float topo, TContinuacao continuacao,
-                                   bool quebrado)
+                                   std::optional<float> pontosDaLinha)
 {
-    float pontos = elemento.pontos;
+    const bool quebrado = pontosDaLinha.has_value();
+    float pontos = pontosDaLinha.value_or(elemento.pontos);
     float x = definicao_.margemEsquerda + elemento.esquerda;
     // Without a width, the right edge of a growing text is where it ends.
     const bool daDireita = elemento.cresce && elemento.alinhamento == TAlinhamento::Direita && elemento.largura > 0;

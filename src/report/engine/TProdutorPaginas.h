@@ -51,7 +51,7 @@ private:
     void ColocarPronta(const BandaPronta& pronta);
     void Emitir(const BandaPronta& pronta, float topo, int primeiraLinha, int linhas);
     void EmitirTexto(const TElemento& elemento, QString texto, float topo,
-                     TContinuacao continuacao = TContinuacao::Nenhuma, bool quebrado = false);
+                     TContinuacao continuacao = TContinuacao::Nenhuma, std::optional<float> pontosDaLinha = {});
     QString Texto(const TElemento& elemento) const;
     void Acumular();
     void ZerarSomas(const TBanda& banda);

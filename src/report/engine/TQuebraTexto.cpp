@@ -2,6 +2,8 @@
 
 #include "TMetricaFonte.h"
 
+#include <algorithm>
+
 namespace {
 
 // The width in thousandths of the font size, so sums stay exact.
@@ -87,6 +89,19 @@ QStringList Quebrar(const QStringList& paragrafos, double largura, double pontos
         }
     }
     return linhas;
+}
+
+double PontosQueCabem(QStringView texto, double largura, double pontos, bool negrito)
+{
+    const std::uint16_t* larguras = TMetricaFonte::TabelaMilesimos(negrito);
+    long palavra = 0;
+    long maisLarga = 0;
+    for (const QChar c : texto) {
+        palavra = c == u' ' || c == u'\r' ? 0 : palavra + larguras[c.unicode()];
+        maisLarga = std::max(maisLarga, palavra);
+    }
+    const long limite = Limite(largura, pontos);
+    return maisLarga > limite ? pontos * static_cast<double>(limite) / static_cast<double>(maisLarga) : pontos;
 }
 
 // One pass: the last place where the start and "…" still fit is kept

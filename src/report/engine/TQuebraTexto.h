@@ -18,6 +18,11 @@ namespace TQuebraTexto {
 QStringList Quebrar(const QStringList& paragrafos, double largura, double pontos, bool negrito,
                     std::vector<TContinuacao>* continuacoes = nullptr);
 
+// The size at which the text's widest word fits the width: the size given
+// when every word fits, smaller otherwise, so that a word is never broken
+// ("RES" / "MA") where only blanks should break a line.
+double PontosQueCabem(QStringView texto, double largura, double pontos, bool negrito);
+
 // The text when it fits the width; otherwise as much of its start as fits
 // followed by "…", so a reader sees that something is missing.
 QString Cortar(const QString& texto, double largura, double pontos, bool negrito);

@@ -304,6 +304,28 @@ TEST_F(RelatorioPequeno, StretchingFieldsWrapInTheirColumnsAndTheTallestGrowsThe
     EXPECT_NEAR(segundo->y - primeiro->y, 5 + 3 * alturaLinha - 4, 1e-3);
 }
 
+// Only blanks break a field's text: a word wider than its column prints
+// smaller on one line, and the text around it wraps at that size.
+TEST_F(RelatorioPequeno, AWordWiderThanItsColumnPrintsSmallerInsteadOfBreaking)
+{
+    TElemento& texto = Detalhe(5).Campo(0, 10, 8.0F, *nome);
+    texto.altura = 4;
+    texto.estica = true;
+    Linha(0, 1, QStringLiteral("aaaaaa"));      // 9.5 mm at 8 pt
+    Linha(0, 2, QStringLiteral("aaaaaa a"));
+
+    const TPagina pagina = Produzir().at(0);
+
+    QStringList textos;
+    for (const TItemPagina& item : pagina.itens)
+        if (item.tipo == TItemPagina::Tipo::Texto && std::abs(item.x - 20) < 0.01F) {
+            textos.append(item.texto);
+            EXPECT_LT(item.pontos, 8.0F) << item.texto.toStdString();
+            EXPECT_LE(item.larguraTexto, item.largura + 1e-3F) << item.texto.toStdString();
+        }
+    EXPECT_EQ(textos, (QStringList{"aaaaaa", "aaaaaa", "a"}));
+}
+
 // Page body from 30 mm to 200 mm: eight items of 10 mm with a child of 10 mm
 // end at 190 mm, so the ninth item fits exactly and its child does not.
 struct CasoJuntos {
