@@ -182,23 +182,35 @@ TEST_F(TfrmFornecedorTest, HeaderFlagsDecideValidityDeadlineAndBankLabels)
     }
 }
 
-TEST_F(TfrmFornecedorTest, AnInvalidNumberIsRefusedAndThePreviousOneKept)
+namespace {
+
+// The digits a masked box shows.
+QString Digitos(const QLineEdit& caixa)
+{
+    return caixa.displayText().remove(QRegularExpression(QStringLiteral("\\D")));
+}
+
+} // namespace
+
+// A refused number never leaves the record with the number it had before:
+// the field and its box are emptied, ready for the number to be typed again.
+TEST_F(TfrmFornecedorTest, ARefusedNumberEmptiesTheFieldAndItsBox)
 {
     const struct {
         QStringList linhas;
         const char* digitado;
         const char* mensagem;
-        const char* anterior;
     } casos[] = {
-        {LinhasCompletas(), "11222333000180", "CNPJ inválido.", "11222333000181"},
-        {LinhasPessoaFisica(), "52998224724", "CPF inválido.", "52998224725"},
+        {LinhasCompletas(), "11222333000180", "CNPJ inválido."},
+        {LinhasPessoaFisica(), "52998224724", "CPF inválido."},
     };
     for (const auto& c : casos) {
         Carregar(c.linhas);
         Mostrar(frm());
         script.Expect(MessageKind::Erro, QString::fromUtf8(c.mensagem));
         Preencher(*frm().edtCNPJ, QString::fromLatin1(c.digitado));
-        EXPECT_EQ(Valor(Fornecedor(), "CNPJ"), QString::fromLatin1(c.anterior)) << c.mensagem;
+        EXPECT_EQ(Valor(Fornecedor(), "CNPJ"), QString()) << c.mensagem;
+        EXPECT_EQ(Digitos(*frm().edtCNPJ), QString()) << c.mensagem;
         // The editor takes the focus back to be corrected.
         EXPECT_EQ(frm().focusWidget(), frm().edtCNPJ) << c.mensagem;
         frm().close();
@@ -224,7 +236,8 @@ TEST_F(TfrmFornecedorTest, ARefusedNumberInARealBoxGivesTheBoxBackReadyToTypeAga
         QTest::keyClick(&cnpj, Qt::Key_Tab);
         EXPECT_TRUE(caixa.Esperar());
     }
-    EXPECT_EQ(Valor(Fornecedor(), "CNPJ"), QStringLiteral("11222333000181"));
+    EXPECT_EQ(Valor(Fornecedor(), "CNPJ"), QString());
+    EXPECT_EQ(Digitos(cnpj), QString());
     // The box gives the activation back, as the window manager does.
     QApplication::setActiveWindow(&frm());
     QCoreApplication::processEvents();
@@ -345,9 +358,31 @@ TEST_F(TfrmFornecedorTest, TheRepresentativesCpfIsCheckedWhenStored)
     QLineEdit* cpf = Editor(*frmRepresentante, "CPFREPRESENTANTE");
     script.Expect(MessageKind::Erro, QStringLiteral("CPF inválido."));
     Preencher(*cpf, QStringLiteral("11144477736"));
+    EXPECT_EQ(Valor(Fornecedor(), "CPFREPRESENTANTE"), QString());
+    Preencher(*cpf, QStringLiteral("11144477735"));
     EXPECT_EQ(Valor(Fornecedor(), "CPFREPRESENTANTE"), QStringLiteral("11144477735"));
     Preencher(*cpf, QString());
     EXPECT_EQ(Valor(Fornecedor(), "CPFREPRESENTANTE"), QString());
+}
+
+// Another person takes the representative's place and the new CPF is
+// mistyped: the earlier person's CPF must not come back under the new name,
+// nor be saved with it.
+TEST_F(TfrmFornecedorTest, ARefusedCpfNeverBringsBackTheEarlierRepresentatives)
+{
+    Carregar(LinhasCompletas());
+    Mostrar(frm());
+    Mostrar(*frmRepresentante);
+    const QString anterior = Valor(Fornecedor(), "CPFREPRESENTANTE");
+    ASSERT_FALSE(anterior.isEmpty());
+    Preencher(*Editor(*frmRepresentante, "NOMEREPRESENTANTE"), QStringLiteral("João da Silva"));
+    QLineEdit* cpf = Editor(*frmRepresentante, "CPFREPRESENTANTE");
+    script.Expect(MessageKind::Erro, QStringLiteral("CPF inválido."));
+    Preencher(*cpf, QStringLiteral("12345678900"));
+
+    EXPECT_EQ(Digitos(*cpf), QString());
+    EXPECT_EQ(Valor(Fornecedor(), "CPFREPRESENTANTE"), QString());
+    EXPECT_EQ(Valor(Fornecedor(), "NOMEREPRESENTANTE"), QStringLiteral("João da Silva"));
 }
 
 // Every editor under a caption stores into a field that carries the same
@@ -425,6 +460,8 @@ TEST_F(TfrmFornecedorTest, CopyFromAnotherProposalAsksFirstAndShowsTheCopiedSupp
 
     EscolherAoAbrir(QString());
     frm().btnCopiarFornecedor->click();
+    // The dialog started beside the open bid file.
+    EXPECT_EQ(frm().odCopiarFornecedor->directory().absolutePath(), QFileInfo(outra).absolutePath());
     EscolherAoAbrir(outra);
     script.Expect(MessageKind::Confirmacao, PerguntaCopia(QStringLiteral("outra.ovl"), kResumoOutra), mrNo);
     frm().btnCopiarFornecedor->click();
