@@ -2,6 +2,7 @@
 
 #include "AutoCreate.h"
 #include "Errors.h"
+#include "ExecutarDialogo.h"
 #include "Messages.h"
 #include "TAndamento.h"
 #include "TExportacaoPlanilha.h"
@@ -105,7 +106,7 @@ void TComandosPlanilha::Exportar()
     sdPlanilha->setDirectory(proposta.absolutePath());
     sdPlanilha->selectFile(proposta.completeBaseName() + QStringLiteral("-precos.")
                            + sdPlanilha->defaultSuffix());
-    if (sdPlanilha->exec() != QDialog::Accepted || sdPlanilha->selectedFiles().isEmpty())
+    if (ExecutarDialogo(*sdPlanilha) != QDialog::Accepted || sdPlanilha->selectedFiles().isEmpty())
         return;
     const QString arquivo = sdPlanilha->selectedFiles().constFirst();
     try {
@@ -122,7 +123,7 @@ void TComandosPlanilha::Exportar()
 void TComandosPlanilha::Importar()
 {
     odPlanilha->setDirectory(QFileInfo(arquivoProposta_()).absolutePath());
-    if (odPlanilha->exec() != QDialog::Accepted || odPlanilha->selectedFiles().isEmpty())
+    if (ExecutarDialogo(*odPlanilha) != QDialog::Accepted || odPlanilha->selectedFiles().isEmpty())
         return;
     const QString arquivo = odPlanilha->selectedFiles().constFirst();
     try {

@@ -1,6 +1,7 @@
 #include "TEscolhaCertificado.h"
 
 #include "Errors.h"
+#include "ExecutarDialogo.h"
 #include "FormatarCpfCnpj.h"
 #include "Messages.h"
 #include "TCredencial.h"
@@ -162,7 +163,7 @@ void TEscolhaCertificado::Procurar()
     const QFileInfo atual(edtArquivo->text().trimmed());
     if (!edtArquivo->text().trimmed().isEmpty())
         odCertificado->setDirectory(atual.absolutePath());
-    if (odCertificado->exec() == QDialog::Accepted && !odCertificado->selectedFiles().isEmpty())
+    if (ExecutarDialogo(*odCertificado) == QDialog::Accepted && !odCertificado->selectedFiles().isEmpty())
         edtArquivo->setText(QDir::toNativeSeparators(odCertificado->selectedFiles().constFirst()));
 }
 

@@ -4,6 +4,7 @@
 #include "AssinaturaDoArquivo.h"
 #include "CursorGuards.h"
 #include "Errors.h"
+#include "ExecutarDialogo.h"
 #include "Messages.h"
 #include "TCredencial.h"
 #include "TEscolhaCertificado.h"
@@ -98,7 +99,7 @@ void TfrmAssinarProposta::ProcurarPdf()
     const QFileInfo atual(edtPdf->text().trimmed());
     sdPdf->setDirectory(atual.absolutePath());
     sdPdf->selectFile(atual.fileName());
-    if (sdPdf->exec() == QDialog::Accepted && !sdPdf->selectedFiles().isEmpty())
+    if (ExecutarDialogo(*sdPdf) == QDialog::Accepted && !sdPdf->selectedFiles().isEmpty())
         edtPdf->setText(QDir::toNativeSeparators(sdPdf->selectedFiles().constFirst()));
 }
 

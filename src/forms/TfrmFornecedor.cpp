@@ -2,6 +2,7 @@
 
 #include "ApresentacaoTipoPessoa.h"
 #include "Errors.h"
+#include "ExecutarDialogo.h"
 #include "Formulario.h"
 #include "Messages.h"
 #include "SetIsInformation.h"
@@ -453,7 +454,10 @@ void TfrmFornecedor::btnQuadroSocietarioClick()
 
 void TfrmFornecedor::btnCopiarFornecedorClick()
 {
-    if (odCopiarFornecedor->exec() != QDialog::Accepted || odCopiarFornecedor->selectedFiles().isEmpty())
+    // The earlier proposals are most likely beside this one.
+    if (!proposta_.Arquivo().isEmpty())
+        odCopiarFornecedor->setDirectory(QFileInfo(proposta_.Arquivo()).absolutePath());
+    if (ExecutarDialogo(*odCopiarFornecedor) != QDialog::Accepted || odCopiarFornecedor->selectedFiles().isEmpty())
         return;
     const QString origem = odCopiarFornecedor->selectedFiles().constFirst();
     std::optional<TCopiaFornecedor> copia;

@@ -7,6 +7,7 @@
 #include "CreateInstance.h"
 #include "CursorGuards.h"
 #include "Errors.h"
+#include "ExecutarDialogo.h"
 #include "Messages.h"
 #include "PesquisaPaginas.h"
 #include "TCredencial.h"
@@ -65,11 +66,16 @@ public:
 };
 
 // The text boxes take any text; a number is read from them only when used.
-int NumeroDe(const QLineEdit& caixa)
+// A text that is no number is refused once: the box shows the value in
+// force again, so the next key or focus change finds a number.
+int NumeroDe(QLineEdit& caixa, int emVigor)
 {
     int numero = 0;
-    if (!TryStrToInt(caixa.text().trimmed(), numero))
-        throw EConvertError(QStringLiteral("'%1' não é um número inteiro válido.").arg(caixa.text()));
+    if (!TryStrToInt(caixa.text().trimmed(), numero)) {
+        const QString digitado = caixa.text();
+        caixa.setText(QString::number(emVigor));
+        throw EConvertError(QStringLiteral("'%1' não é um número inteiro válido.").arg(digitado));
+    }
     return numero;
 }
 
@@ -415,13 +421,13 @@ void TfrmPrintPreview::Zoom100Click()
 
 void TfrmPrintPreview::ZoomInClick()
 {
-    EditZoom->setText(QString::number(std::min(NumeroDe(*EditZoom) + 10, FMaxZoom)));
+    EditZoom->setText(QString::number(std::min(NumeroDe(*EditZoom, QRPreview->Zoom()) + 10, FMaxZoom)));
     UpdateZoom();
 }
 
 void TfrmPrintPreview::ZoomOutClick()
 {
-    EditZoom->setText(QString::number(std::max(NumeroDe(*EditZoom) - 10, FMinZoom)));
+    EditZoom->setText(QString::number(std::max(NumeroDe(*EditZoom, QRPreview->Zoom()) - 10, FMinZoom)));
     UpdateZoom();
 }
 
@@ -429,7 +435,7 @@ void TfrmPrintPreview::EditZoomExit()
 {
     if (EditZoom->text().isEmpty())
         return;
-    const int zoom = NumeroDe(*EditZoom);
+    const int zoom = NumeroDe(*EditZoom, QRPreview->Zoom());
     if (zoom < FMinZoom)
         EditZoom->setText(QString::number(FMinZoom));
     else if (zoom > FMaxZoom)
@@ -439,7 +445,7 @@ void TfrmPrintPreview::EditZoomExit()
 
 void TfrmPrintPreview::UpdateZoom()
 {
-    QRPreview->SetZoom(NumeroDe(*EditZoom));
+    QRPreview->SetZoom(NumeroDe(*EditZoom, QRPreview->Zoom()));
 }
 
 // ---- page moves ----
@@ -464,13 +470,13 @@ void TfrmPrintPreview::PriorPageClick()
 {
     if (EditPage->text() == QStringLiteral("1"))
         return;
-    EditPage->setText(QString::number(NumeroDe(*EditPage) - 1));
+    EditPage->setText(QString::number(NumeroDe(*EditPage, QRPreview->PageNumber()) - 1));
     QRPreview->PaginaAnterior();
 }
 
 void TfrmPrintPreview::NextPageClick()
 {
-    const int numero = NumeroDe(*EditPage);
+    const int numero = NumeroDe(*EditPage, QRPreview->PageNumber());
     if (numero >= FPageCount)
         return;
     EditPage->setText(QString::number(numero + 1));
@@ -481,7 +487,7 @@ void TfrmPrintPreview::EditPageExit()
 {
     if (EditPage->text().isEmpty())
         return;
-    MostrarPagina(std::clamp(NumeroDe(*EditPage), 1, std::max(1, FPageCount)));
+    MostrarPagina(std::clamp(NumeroDe(*EditPage, QRPreview->PageNumber()), 1, std::max(1, FPageCount)));
 }
 
 void TfrmPrintPreview::ListBoxSearchResultClick()
@@ -555,8 +561,10 @@ void TfrmPrintPreview::PrintConfigClick()
 
 void TfrmPrintPreview::SaveAsClick()
 {
-    const std::optional<TArquivoEscolhido> escolha = EscolherArquivo(
-        {true, QStringLiteral("Salvar como"), FiltrosQt(FiltroSalvarComo()), QStringLiteral("QRP")});
+    const QFileInfo proposto(ArquivoProposto(folha_.titulo, relatorio_.Pasta()));
+    const std::optional<TArquivoEscolhido> escolha =
+        EscolherArquivo({true, QStringLiteral("Salvar como"), FiltrosQt(FiltroSalvarComo()), QStringLiteral("QRP"),
+                         proposto.absolutePath(), proposto.fileName()});
     if (!escolha)
         return;
     const auto& exportadores = ExportadoresRegistrados();
@@ -594,8 +602,9 @@ void TfrmPrintPreview::SaveAsClick()
 
 void TfrmPrintPreview::OpenFileClick()
 {
-    const std::optional<TArquivoEscolhido> escolha = EscolherArquivo(
-        {false, QStringLiteral("Abrir relatório"), {QStringLiteral("QuickReport file (*.QRP)")}, QStringLiteral("QRP")});
+    const std::optional<TArquivoEscolhido> escolha =
+        EscolherArquivo({false, QStringLiteral("Abrir relatório"), {QStringLiteral("QuickReport file (*.QRP)")},
+                         QStringLiteral("QRP"), relatorio_.Pasta(), {}});
     if (!escolha)
         return;
     ComProgresso([&] {
@@ -649,6 +658,10 @@ std::optional<TArquivoEscolhido> TfrmPrintPreview::DialogoArquivo(const TPedidoA
     dialogo.setFileMode(pedido.salvar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialogo.setNameFilters(pedido.filtros);
     dialogo.setDefaultSuffix(pedido.sufixoPadrao);
+    if (!pedido.pasta.isEmpty())
+        dialogo.setDirectory(pedido.pasta);
+    if (!pedido.nomeProposto.isEmpty())
+        dialogo.selectFile(pedido.nomeProposto);
     // A name typed without an extension takes the chosen format's.
     connect(&dialogo, &QFileDialog::filterSelected, &dialogo,
             [&dialogo](const QString& filtro) { dialogo.setDefaultSuffix(ExtensaoDoFiltro(filtro)); });
@@ -665,7 +678,7 @@ std::optional<TArquivoEscolhido> TfrmPrintPreview::DialogoArquivo(const TPedidoA
         assinavel(dialogo.selectedNameFilter());
         connect(&dialogo, &QFileDialog::filterSelected, assinar, assinavel);
     }
-    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+    if (ExecutarDialogo(dialogo) != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
         return std::nullopt;
     return TArquivoEscolhido{dialogo.selectedFiles().constFirst(),
                              static_cast<int>(pedido.filtros.indexOf(dialogo.selectedNameFilter())) + 1,
@@ -681,7 +694,7 @@ bool TfrmPrintPreview::DialogoImpressora(QPrinter& impressora)
     if (impressora.outputFileName().isEmpty())
         if (auto* nome = dialogo.findChild<QLineEdit*>(QStringLiteral("filename")))
             nome->setText(ArquivoPdfProposto(folha_.titulo, relatorio_.Pasta()));
-    return dialogo.exec() == QDialog::Accepted;
+    return ExecutarDialogo(dialogo) == QDialog::Accepted;
 }
 
 // ---- keys and closing ----
@@ -707,8 +720,9 @@ bool TfrmPrintPreview::eventFilter(QObject* watched, QEvent* event)
     if (controle->window() != this || (foco ? controle != foco : controle != this))
         return false;
     const auto* tecla = static_cast<QKeyEvent*>(event);
-    FormKeyDown(tecla->key(), tecla->modifiers());
-    return false;
+    // The zoom keys are the window's, also in a text box, which would
+    // otherwise take the "+" too.
+    return FormKeyDown(tecla->key(), tecla->modifiers());
 }
 
 bool TfrmPrintPreview::RodaComCtrl(QEvent* event)
@@ -727,7 +741,7 @@ void TfrmPrintPreview::Clicar(QAction* botao)
         botao->trigger();
 }
 
-void TfrmPrintPreview::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores)
+bool TfrmPrintPreview::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores)
 {
     const bool ctrlNoTeclado = (modificadores & Qt::ControlModifier) && (modificadores & Qt::KeypadModifier);
     switch (tecla) {
@@ -744,16 +758,21 @@ void TfrmPrintPreview::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadore
         Clicar(FirstPage);
         break;
     case Qt::Key_Plus:
-        if (ctrlNoTeclado)
+        if (ctrlNoTeclado) {
             Clicar(ZoomIn);
+            return true;
+        }
         break;
     case Qt::Key_Minus:
-        if (ctrlNoTeclado)
+        if (ctrlNoTeclado) {
             Clicar(ZoomOut);
+            return true;
+        }
         break;
     default:
         break;
     }
+    return false;
 }
 
 void TfrmPrintPreview::closeEvent(QCloseEvent* event)

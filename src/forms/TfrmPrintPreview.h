@@ -29,6 +29,9 @@ struct TPedidoArquivo {
     QString titulo;
     QStringList filtros;  // "Nome (*.EXT)"
     QString sufixoPadrao;
+    // Where the dialog starts, and the name it proposes when saving.
+    QString pasta;
+    QString nomeProposto;
 };
 
 // The file chosen and the filter it was chosen with, from 1.
@@ -147,7 +150,8 @@ private:
     void CriarPesquisa();
     void CriarProgresso();
     QAction* Botao(const QString& dica, const QString& icone, const QIcon& padrao, void (TfrmPrintPreview::*acao)());
-    void FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores);
+    // True for a key the window took for itself.
+    bool FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores);
     void ProduzirPaginas();
 
     bool paginasDeArquivo_ = false;

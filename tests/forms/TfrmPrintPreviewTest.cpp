@@ -199,11 +199,15 @@ TEST_F(TfrmPrintPreviewTest, ZoomStaysWithinItsLimits)
     frm.EditZoomExit();
     EXPECT_EQ(frm.QRPreview->Zoom(), 250);
 
+    // Refused once: the box shows the zoom in force again, so the next
+    // click zooms instead of refusing the same text again.
     script.Expect(MessageKind::Erro, QStringLiteral("'abc' não é um número inteiro válido."));
     frm.EditZoom->setText(QStringLiteral("abc"));
     Tratar([&] { frm.ZoomInClick(); });
-    EXPECT_EQ(frm.EditZoom->text(), QStringLiteral("abc"));
+    EXPECT_EQ(frm.EditZoom->text(), QStringLiteral("250"));
     EXPECT_EQ(frm.QRPreview->Zoom(), 250);
+    Tratar([&] { frm.ZoomInClick(); });
+    EXPECT_EQ(frm.QRPreview->Zoom(), 260);
 
     frm.Zoom100->trigger();
     EXPECT_EQ(frm.QRPreview->Zoom(), 100);
@@ -349,6 +353,9 @@ TEST_F(TfrmPrintPreviewTest, SavesTheReportOrExportsItWithTheChosenFilter)
     EXPECT_EQ(pedido.sufixoPadrao, QStringLiteral("QRP"));
     ASSERT_FALSE(pedido.filtros.isEmpty());
     EXPECT_EQ(pedido.filtros.first(), QStringLiteral("QuickReport file(*.QRP)"));
+    // Beside the bid file, named after the title, not in the program's folder.
+    EXPECT_EQ(pedido.pasta, QFileInfo(proposta.Arquivo()).absolutePath());
+    EXPECT_EQ(pedido.nomeProposto, QStringLiteral("PROPOSTA DE FORNECIMENTO DE PRODUTOS - SERVIÇOS"));
     const TRelatorioSalvo salvo = LerRelatorioSalvo(arquivo);
     EXPECT_EQ(salvo.paginas.size(), frm.Paginas().size());
     EXPECT_EQ(salvo.folha.titulo, TrelPropos::kTitulo);
@@ -571,6 +578,15 @@ TEST_F(TfrmPrintPreviewTest, KeysMoveThroughThePagesBeforeTheFocusedControlSeesT
     EXPECT_EQ(frm.QRPreview->Zoom(), 100);
     rolagem->setFocus();
     EXPECT_EQ(frm.QRPreview->Zoom(), 250);
+
+    // In the zoom box itself, Ctrl with the keypad's "+" zooms and types
+    // nothing there.
+    frm.EditZoom->setFocus();
+    for (const int zoom : {260, 270}) {
+        QTest::keyClick(frm.EditZoom, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+        EXPECT_EQ(frm.QRPreview->Zoom(), zoom);
+        EXPECT_EQ(frm.EditZoom->text(), QString::number(zoom));
+    }
 }
 
 TEST_F(TfrmPrintPreviewTest, AMissingFileIsToldInARealMessageBox)

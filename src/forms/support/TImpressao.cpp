@@ -203,7 +203,7 @@ TOpcoesImpressora OpcoesDe(const QPrinter& impressora)
     return opcoes;
 }
 
-QString ArquivoPdfProposto(const QString& titulo, const QString& pasta)
+QString ArquivoProposto(const QString& titulo, const QString& pasta)
 {
     QString nome = titulo.simplified();
     // What Windows refuses too, so that the name travels.
@@ -212,5 +212,10 @@ QString ArquivoPdfProposto(const QString& titulo, const QString& pasta)
             c = u'-';
     if (nome.isEmpty())
         nome = QStringLiteral("relatorio");
-    return QDir(pasta.isEmpty() ? QDir::homePath() : pasta).filePath(nome + QStringLiteral(".pdf"));
+    return QDir(pasta.isEmpty() ? QDir::homePath() : pasta).filePath(nome);
+}
+
+QString ArquivoPdfProposto(const QString& titulo, const QString& pasta)
+{
+    return ArquivoProposto(titulo, pasta) + QStringLiteral(".pdf");
 }

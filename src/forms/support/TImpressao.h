@@ -29,7 +29,8 @@ void ImprimirPaginas(QPrinter& impressora, const TFolha& folha, const std::vecto
 void AplicarOpcoes(QPrinter& impressora, const TOpcoesImpressora& opcoes);
 TOpcoesImpressora OpcoesDe(const QPrinter& impressora);
 
-// The PDF file proposed for printing to a file: the title with the
-// characters a file name cannot hold replaced, in the folder given (the
-// user's home folder when none).
+// The file proposed for a report saved or printed to a file: the title with
+// the characters a file name cannot hold replaced, in the folder given (the
+// user's home folder when none); without an extension, or as a PDF.
+QString ArquivoProposto(const QString& titulo, const QString& pasta);
 QString ArquivoPdfProposto(const QString& titulo, const QString& pasta);
