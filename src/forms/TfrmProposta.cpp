@@ -1,6 +1,7 @@
 #include "TfrmProposta.h"
 
 #include "AutoCreate.h"
+#include "ExecutarDialogo.h"
 #include "RegistroHistorico.h"
 #include "TComandosHistorico.h"
 #include "TComandosPlanilha.h"
@@ -8,6 +9,7 @@
 #include "TfrmRelPropos.h"
 
 #include "DataPorExtenso.h"
+#include "GravarPelaTela.h"
 #include "Messages.h"
 #include "SetIsInformation.h"
 #include "TArquivosRecentes.h"
@@ -62,7 +64,9 @@ constexpr int kAlturaTopoCarregado = 113;
 
 const QString kPerguntaOutroArquivo =
     QStringLiteral("Tem certeza que deseja selecionar outro arquivo e perder todas as alterações não salvas ?");
-const QString kTitulo = QStringLiteral("Emissão de Proposta");
+// "[*]" is where Qt marks unsaved changes.
+const QString kTitulo = QStringLiteral("Emissão de Proposta[*]");
+const QString kPerguntaGravarAoSair = QStringLiteral("Deseja gravar as alterações da proposta antes de sair?");
 
 const QColor kCinzaDesabilitado(0xE0, 0xE0, 0xE0);
 const QColor kAmareloExigeRegistro(Qt::yellow);
@@ -188,6 +192,7 @@ TfrmProposta::TfrmProposta(const QString& arquivoInicial, QWidget* parent)
     proposta.dsHeader.AddLink(this);
     proposta.OnAlteradaChange = [this](bool alterada) {
         btnGravar->setEnabled(alterada && !somenteLeitura_);
+        setWindowModified(alterada);
         MostrarAssinar();
     };
     proposta.OnTotalLote = [this](const QString& total) { sbTotalizadorPanels[2]->setText(total); };
@@ -485,15 +490,30 @@ void TfrmProposta::showEvent(QShowEvent* event)
 
 void TfrmProposta::closeEvent(QCloseEvent* event)
 {
-    if (proposta.Alterada()
-        && !MsgConfirmacao(
-            QStringLiteral("Tem certeza que deseja sair do aplicativo e perder todas as alterações não salvas ?"))) {
+    if (proposta.Alterada() && !PodeSairComAlteracoes()) {
         event->ignore();
         return;
     }
     disposicao_->Guardar();
     trava_.reset();
     event->accept();
+}
+
+// Save and leave, leave losing the changes once that is confirmed, or stay.
+bool TfrmProposta::PodeSairComAlteracoes()
+{
+    switch (MsgSimNaoCancelar(kPerguntaGravarAoSair)) {
+    case mrYes:
+        // A save that its checks refuse keeps the window open, at the
+        // value to correct.
+        GravarPelaTela([this] { btnGravarClick(); });
+        return !proposta.Alterada();
+    case mrNo:
+        return MsgConfirmacao(
+            QStringLiteral("Tem certeza que deseja sair do aplicativo e perder todas as alterações não salvas ?"));
+    default:
+        return false;
+    }
 }
 
 bool TfrmProposta::eventFilter(QObject* watched, QEvent* event)
@@ -519,7 +539,10 @@ void TfrmProposta::edtArquivoPropertiesButtonClick()
 {
     if (!PodeTrocarDeArquivo())
         return;
-    if (odArquivo->exec() != QDialog::Accepted || odArquivo->selectedFiles().isEmpty())
+    // The next bid file is most likely beside the open one.
+    if (!proposta.Arquivo().isEmpty())
+        odArquivo->setDirectory(QFileInfo(proposta.Arquivo()).absolutePath());
+    if (ExecutarDialogo(*odArquivo) != QDialog::Accepted || odArquivo->selectedFiles().isEmpty())
         return;
     AbrirArquivo(odArquivo->selectedFiles().constFirst());
 }
@@ -572,12 +595,22 @@ void TfrmProposta::edtArquivoExit()
     if (trocandoArquivo_ || edtArquivo->text() == proposta.Arquivo())
         return;
     const QScopedValueRollback trocando(trocandoArquivo_, true);
-    // An emptied box names no file to open.
-    if (edtArquivo->text().trimmed().isEmpty() || !PodeTrocarDeArquivo()) {
+    // An emptied box names no file to open; nothing is given up for a file
+    // that cannot be opened.
+    if (edtArquivo->text().trimmed().isEmpty() || !PodeAbrir(edtArquivo->text()) || !PodeTrocarDeArquivo()) {
         edtArquivo->setText(proposta.Arquivo());
         return;
     }
     edtArquivoPropertiesChange();
+}
+
+// A mistyped path keeps the open proposal, its changes and its lock.
+bool TfrmProposta::PodeAbrir(const QString& arquivo)
+{
+    if (TProposta::PodeSerAberto(arquivo))
+        return true;
+    MsgAviso(QStringLiteral("Impossivel abrir arquivo selecionado"));
+    return false;
 }
 
 void TfrmProposta::edtArquivoPropertiesChange()
@@ -585,6 +618,10 @@ void TfrmProposta::edtArquivoPropertiesChange()
     // The load's own questions take the focus from the box.
     const QScopedValueRollback trocando(trocandoArquivo_, true);
     const QString arquivo = edtArquivo->text();
+    if (!PodeAbrir(arquivo)) {
+        edtArquivo->setText(proposta.Arquivo());
+        return;
+    }
     // The file loaded here is still held when it is loaded again.
     std::unique_ptr<TTravaArquivo> trava =
         trava_ && trava_->DoArquivo(arquivo) ? std::move(trava_) : std::make_unique<TTravaArquivo>(arquivo);
@@ -631,6 +668,7 @@ void TfrmProposta::MostrarSomenteLeitura(bool somenteLeitura)
 {
     somenteLeitura_ = somenteLeitura;
     setWindowTitle(somenteLeitura ? kTitulo + QStringLiteral(" (somente leitura)") : kTitulo);
+    setWindowModified(proposta.Alterada());
     btnGravar->setToolTip(somenteLeitura ? QStringLiteral("O arquivo foi aberto somente para leitura: a proposta "
                                                           "não pode ser gravada.")
                                          : QString());

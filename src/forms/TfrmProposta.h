@@ -126,6 +126,8 @@ private:
     void MontarMenuRecentes();
     // Asks before unsaved changes are lost to another file.
     bool PodeTrocarDeArquivo();
+    bool PodeAbrir(const QString& arquivo);
+    bool PodeSairComAlteracoes();
     void CriarPaginas();
     void CriarRodape();
     void FormCreate();

@@ -459,6 +459,16 @@ void TProposta::Esvaziar()
     pesquisaPronta_ = false;
 }
 
+bool TProposta::PodeSerAberto(const QString& fileName)
+{
+    try {
+        const TvoTextFile arquivo(fileName, QStringLiteral("r"));
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
 bool TProposta::LerArquivoProposta(const QString& fileName)
 {
     QString incompleto;

@@ -112,6 +112,9 @@ public:
     // Loads the bid file; on failure shows "Impossivel abrir arquivo
     // selecionado", leaves every table empty and returns false. A file that
     // looks cut short is loaded only when the user says so.
+    // Whether the file opens for reading, tried before anything of the open
+    // proposal is given up for it.
+    static bool PodeSerAberto(const QString& fileName);
     bool LerArquivoProposta(const QString& fileName);
     // The save command: checks, warns about lots without prices, and
     // replaces the file with the whole proposal. False when a check stopped

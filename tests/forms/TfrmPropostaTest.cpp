@@ -6,14 +6,17 @@
 #include "Errors.h"
 #include "TDataSetModel.h"
 #include "TGrade.h"
+#include "TTravaArquivo.h"
 #include "TfrmDetalheProduto.h"
 #include "TApplication.h"
 #include "TfrmPrintPreview.h"
 #include "TfrmProposta.h"
 #include "TfrmRelPropos.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFrame>
@@ -443,23 +446,74 @@ TEST_F(TfrmPropostaTest, TheWarningAboutManyLotsWithoutPriceFitsTheScreen)
     EXPECT_EQ(EstadoAtual(), kCarregado);
 }
 
-TEST_F(TfrmPropostaTest, ExitAsksOnlyWithUnsavedChanges)
+TEST_F(TfrmPropostaTest, ExitAsksOnlyWithUnsavedChangesToSaveDiscardOrStay)
 {
     frm().show();
     EXPECT_TRUE(frm().close());
 
-    frm().show();
+    QStringList semEmail = LinhasPrecificadas();
+    QString& fornecedor = semEmail[semEmail.indexOf(QStringLiteral("#FOOTER")) + 1];
+    fornecedor = WithColumn(fornecedor, 10, QString());
+    const QString gravada =
+        QStringLiteral("Proposta gravada em ") + files.Path(QStringLiteral("proposta.ovl")) + QStringLiteral(" !!!");
+    const struct {
+        const char* caso;
+        QStringList linhas;
+        int resposta;     // to the closing question
+        int confirmacao;  // to the loss question after "Não", or 0
+        MessageKind tipoDoAviso;
+        QString aviso;    // the save's, or empty
+        bool fecha;
+        bool gravado;
+    } casos[] = {
+        {"Cancelar", LinhasPrecificadas(), mrCancel, 0, {}, {}, false, false},
+        {"Não, then Não", LinhasPrecificadas(), mrNo, mrNo, {}, {}, false, false},
+        {"Não, then Sim", LinhasPrecificadas(), mrNo, mrYes, {}, {}, true, false},
+        {"Sim", LinhasPrecificadas(), mrYes, 0, MessageKind::Informacao, gravada, true, true},
+        // The save's own check refuses: the window stays, nothing is lost.
+        {"Sim, save refused", semEmail, mrYes, 0, MessageKind::Aviso, QStringLiteral("Informe o E-mail do fornecedor."),
+         false, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        frm().show();
+        Carregar(c.linhas);
+        AbrirProdutos();
+        ASSERT_TRUE(Digitar(0, kColunaMarca, QStringLiteral("Marca Nova")));
+        EXPECT_TRUE(frm().isWindowModified());
+        script.Expect(MessageKind::SimNaoCancelar, QStringLiteral("Deseja gravar as alterações da proposta antes de sair?"),
+                      c.resposta);
+        if (c.confirmacao)
+            script.Expect(MessageKind::Confirmacao, kPerguntaSair, c.confirmacao);
+        if (!c.aviso.isEmpty())
+            script.Expect(c.tipoDoAviso, c.aviso);
+        frm().btnFechar->click();
+        EXPECT_EQ(frm().isVisible(), !c.fecha);
+        EXPECT_EQ(Texto(frm().proposta.mdProdutos, "MARCA"), QStringLiteral("Marca Nova"));
+        EXPECT_EQ(BidFiles::Read(frm().proposta.Arquivo()).contains("Marca Nova"), c.gravado);
+        if (!c.fecha) {
+            // Left as it was found for the next case.
+            script.Expect(MessageKind::SimNaoCancelar,
+                          QStringLiteral("Deseja gravar as alterações da proposta antes de sair?"), mrNo)
+                .Expect(MessageKind::Confirmacao, kPerguntaSair, mrYes);
+            frm().close();
+        }
+    }
+}
+
+TEST_F(TfrmPropostaTest, TheTitleMarksUnsavedChanges)
+{
+    MostrarAtiva();
     Carregar();
+    EXPECT_EQ(frm().windowTitle(), QStringLiteral("Emissão de Proposta[*]"));
+    EXPECT_FALSE(frm().isWindowModified());
     AbrirProdutos();
     ASSERT_TRUE(Digitar(0, kColunaMarca, QStringLiteral("Marca Nova")));
-    script.Expect(MessageKind::Confirmacao, kPerguntaSair, mrNo);
-    frm().btnFechar->click();
-    EXPECT_TRUE(frm().isVisible());
-    EXPECT_EQ(Texto(frm().proposta.mdProdutos, "MARCA"), QStringLiteral("Marca Nova"));
-
-    script.Expect(MessageKind::Confirmacao, kPerguntaSair, mrYes);
-    frm().btnFechar->click();
-    EXPECT_FALSE(frm().isVisible());
+    EXPECT_TRUE(frm().isWindowModified());
+    script.Expect(MessageKind::Informacao,
+                  QStringLiteral("Proposta gravada em ") + frm().proposta.Arquivo() + QStringLiteral(" !!!"));
+    frm().btnGravar->click();
+    EXPECT_FALSE(frm().isWindowModified());
 }
 
 TEST_F(TfrmPropostaTest, ChoosingAnotherFileAsksWithUnsavedChanges)
@@ -505,11 +559,45 @@ TEST_F(TfrmPropostaTest, CancellingTheOpenDialogChangesNothing)
     const QString primeiro = frm().edtArquivo->text();
     QuandoModalAbrir([&](QWidget& modal) {
         ASSERT_EQ(&modal, frm().odArquivo);
+        // It starts beside the open bid file.
+        EXPECT_EQ(frm().odArquivo->directory().absolutePath(), QFileInfo(primeiro).absolutePath());
         frm().odArquivo->reject();
     });
     frm().edtArquivoBotao->trigger();
     EXPECT_EQ(frm().edtArquivo->text(), primeiro);
     EXPECT_EQ(EstadoAtual(), kCarregado);
+}
+
+// A path typed in the open dialog shows its name completion; Enter closes
+// the dialog, and the completion's popup must not stay behind holding the
+// keyboard, nor the focus stay lost.
+TEST_F(TfrmPropostaTest, AfterTheOpenDialogNoPopupRemainsAndTheFocusIsBack)
+{
+    MostrarAtiva();
+    Carregar();
+    for (const bool aceitar : {false, true}) {
+        SCOPED_TRACE(aceitar ? "accepted" : "cancelled");
+        frm().edtArquivo->setFocus();
+        QuandoModalAbrir([&](QWidget& modal) {
+            ASSERT_EQ(&modal, frm().odArquivo);
+            QLineEdit* nome = frm().odArquivo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(nome && nome->completer());
+            nome->setText(frm().proposta.Arquivo());
+            nome->completer()->complete();
+            nome->completer()->popup()->show();
+            ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+            if (aceitar) {
+                frm().odArquivo->selectFile(frm().proposta.Arquivo());
+                static_cast<QDialog*>(frm().odArquivo)->accept();
+            } else {
+                frm().odArquivo->reject();
+            }
+        });
+        frm().edtArquivoBotao->trigger();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        if (!aceitar)
+            EXPECT_EQ(QApplication::focusWidget(), frm().edtArquivo);
+    }
 }
 
 // Typing is no command: the proposal stays as it is while the path is
@@ -575,22 +663,31 @@ TEST_F(TfrmPropostaTest, ATypedPathIsOpenedOnEnterOrLeavingTheBoxAfterTheQuestio
     }
 }
 
-TEST_F(TfrmPropostaTest, ATypedPathThatCannotBeOpenedIsReportedOnce)
+// A mistyped path gives up nothing: no question about the changes, the open
+// proposal stays with its changes, and the box names it again.
+TEST_F(TfrmPropostaTest, ATypedPathThatCannotBeOpenedIsReportedOnceAndKeepsTheProposal)
 {
     MostrarAtiva();
     Carregar();
+    const QString aberto = frm().edtArquivo->text();
+    AbrirProdutos();
+    ASSERT_TRUE(Digitar(0, kColunaMarca, QStringLiteral("Marca Nova")));
     QLineEdit& caixa = *frm().edtArquivo;
     caixa.setFocus();
     caixa.selectAll();
-    const QString inexistente = files.Path(QStringLiteral("nao-existe.ovl"));
-    QTest::keyClicks(&caixa, inexistente);
+    QTest::keyClicks(&caixa, files.Path(QStringLiteral("nao-existe.ovl")));
     script.Expect(MessageKind::Informacao, kFalhaAbrir);
     QTest::keyClick(&caixa, Qt::Key_Return);
     QApplication::setActiveWindow(&frm());
     caixa.setFocus();
     QTest::keyClick(&caixa, Qt::Key_Tab);
-    EXPECT_EQ(caixa.text(), inexistente) << "left for the user to correct";
-    EXPECT_EQ(EstadoAtual(), (Estado{113, true, false, false}));
+    EXPECT_EQ(caixa.text(), aberto);
+    EXPECT_EQ(frm().proposta.Arquivo(), aberto);
+    EXPECT_EQ(EstadoAtual(), kAlterado);
+    EXPECT_EQ(Texto(frm().proposta.mdProdutos, "MARCA"), QStringLiteral("Marca Nova"));
+    // Still the one writer of its file.
+    TTravaArquivo outra(aberto);
+    EXPECT_EQ(outra.Estado(), TTravaArquivo::Situacao::EmUso);
 }
 
 // The question as the user meets it: a real box takes the focus from the
