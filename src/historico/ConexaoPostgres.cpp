@@ -52,11 +52,10 @@ int SoqueteDaConexao(const QSqlDatabase& banco)
 
 void ReterAvisos(const QSqlDatabase& banco, QString* ultimo)
 {
-    static const bool filtro = [] {
+    [[maybe_unused]] static const bool filtro = [] {
         anterior = qInstallMessageHandler(SemLinhasDoDriver);
         return true;
     }();
-    Q_UNUSED(filtro);
     if (PGconn* conexao = Conexao(banco))
         PQsetNoticeReceiver(conexao, GuardarAviso, ultimo);
 }

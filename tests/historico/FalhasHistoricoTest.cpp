@@ -206,14 +206,14 @@ TEST_P(HistoricoArquivo, RefusesWhatIsNotAPlainFileOfItsOwn)
 // Neither PostgreSQL nor a path: refused before anything is made.
 TEST_P(HistoricoArquivo, AnAddressOfAnotherKindIsRefused)
 {
-    for (const QString& endereco : {QStringLiteral("mysql://equipe@servidor/precos"),
-                                    QStringLiteral("file:///tmp/historico.sqlite")}) {
-        THistoricoPrecos historico({endereco, false});
+    for (const QString& outro :
+         {QStringLiteral("mysql://equipe@servidor/precos"), QStringLiteral("file:///tmp/historico.sqlite")}) {
+        THistoricoPrecos historico({outro, false});
         EXPECT_FALSE(historico.Abrir());
         EXPECT_EQ(historico.Erro(), QStringLiteral("o endereço %1 não é o caminho de um arquivo nem um endereço "
                                                    "PostgreSQL (postgresql://usuario@servidor/banco)")
-                                        .arg(endereco));
-        EXPECT_FALSE(QFileInfo::exists(endereco.section(QLatin1Char('/'), 0, 0)));
+                                        .arg(outro));
+        EXPECT_FALSE(QFileInfo::exists(outro.section(QLatin1Char('/'), 0, 0)));
     }
 }
 
