@@ -46,8 +46,10 @@ public:
     void PrazoDoServidor(int milissegundos);
 
     // Opens the database, creating or bringing its schema up to date. False
-    // with Erro() when it is not ours, is of a newer schema, or cannot be
-    // reached. `senha` only for a server that asks for one; never stored.
+    // with Erro() when it is not ours (nor a plain file of its own), is of a
+    // newer schema, is damaged, or cannot be reached; nothing in it is
+    // changed then. `senha` only for a server that asks for one; never
+    // stored.
     bool Abrir(const QString& senha = {});
     // The server asked for a password that ~/.pgpass does not hold.
     bool PedeSenha() const;
