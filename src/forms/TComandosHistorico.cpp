@@ -1,7 +1,6 @@
 #include "TComandosHistorico.h"
 
 #include "Messages.h"
-#include "RegistroHistorico.h"
 #include "TAplicacaoSugestoes.h"
 #include "THistoricoPrecos.h"
 #include "TProposta.h"
@@ -10,6 +9,7 @@
 #include "TfrmSugestoesHistorico.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -46,6 +46,28 @@ TComandosHistorico::TComandosHistorico(TProposta& proposta, QWidget* janela, std
     actRegistrarHistorico->setChecked(RegistroHistoricoLigado());
     connect(actRegistrarHistorico, &QAction::toggled, this, [](bool ligado) { LigarRegistroHistorico(ligado); });
     btnOpcoesHistorico->setMenu(menu);
+    registros_.setMaxThreadCount(1);
+}
+
+TComandosHistorico::~TComandosHistorico()
+{
+    // Each recording is bounded: a window closing lets it end.
+    registros_.waitForDone();
+}
+
+void TComandosHistorico::Registrar(TRegistroDaGravacao registro)
+{
+    registros_.start([this, registro = std::move(registro)] {
+        const QString nota = ::Registrar(registro);
+        if (!nota.isEmpty())
+            QMetaObject::invokeMethod(this, [this, nota] { emit NotaDoHistorico(nota); }, Qt::QueuedConnection);
+    });
+}
+
+void TComandosHistorico::EsperarRegistros()
+{
+    registros_.waitForDone();
+    QCoreApplication::sendPostedEvents(this);
 }
 
 std::unique_ptr<THistoricoPrecos> TComandosHistorico::AbrirHistorico()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "RegistroHistorico.h"
+
 #include <QObject>
+#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -23,6 +26,7 @@ class TComandosHistorico : public QObject {
 public:
     // concluirEdicao settles an item being typed; false when it was refused.
     TComandosHistorico(TProposta& proposta, QWidget* janela, std::function<bool()> concluirEdicao);
+    ~TComandosHistorico() override;
 
     // Enabled while a proposal that may be saved is loaded; so is F4.
     QPushButton* btnHistorico;
@@ -35,6 +39,17 @@ public:
     // The earlier offers of the current item; the one chosen fills it.
     void MostrarHistoricoDoItem();
 
+    // Records a save off the interface thread, one after another in the
+    // order saved: a server that stops answering never freezes the window.
+    // A failure comes back as NotaDoHistorico.
+    void Registrar(TRegistroDaGravacao registro);
+    // Returns once every recording asked for is done.
+    void EsperarRegistros();
+
+signals:
+    // "O histórico de preços não pôde ser atualizado: causa."
+    void NotaDoHistorico(const QString& nota);
+
 private:
     // The chosen history, open; none when the user was told why it could not
     // be, or gave no password.
@@ -46,4 +61,5 @@ private:
     TProposta& proposta_;
     QWidget* janela_;
     std::function<bool()> concluirEdicao_;
+    QThreadPool registros_;
 };

@@ -431,6 +431,7 @@ void TfrmProposta::CriarRodape()
     btnFornecedor = new QPushButton(QStringLiteral("Dados do &fornecedor"), this);
     btnFornecedor->setObjectName(QStringLiteral("btnFornecedor"));
     comandosHistorico = new TComandosHistorico(proposta, this, [this] { return ConcluirEdicaoDoItem(); });
+    connect(comandosHistorico, &TComandosHistorico::NotaDoHistorico, this, &TfrmProposta::MostrarNaBarra);
     btnGravar = new QPushButton(QStringLiteral("&Gravar proposta"), this);
     btnGravar->setObjectName(QStringLiteral("btnGravar"));
     btnImprimir = new QPushButton(QStringLiteral("&Imprimir proposta"), this);
@@ -700,9 +701,8 @@ void TfrmProposta::btnGravarClick()
     if (proposta.Gravar(proposta.Arquivo())) {
         TArquivosRecentes().Acrescentar(proposta.Arquivo());
         // The file is saved whatever happens to the history.
-        const QString nota = RegistrarPropostaGravada(proposta, proposta.Arquivo());
-        if (!nota.isEmpty())
-            MostrarNaBarra(nota);
+        if (std::optional<TRegistroDaGravacao> registro = RegistroDaGravacao(proposta, proposta.Arquivo()))
+            comandosHistorico->Registrar(std::move(*registro));
         return;
     }
     if (const std::optional<TItemRecusado>& item = proposta.ItemRecusado())

@@ -24,6 +24,28 @@ QStringList Versao1(const QString& colunaId)
     };
 }
 
+// A proposal is also the supplier's: another company's proposal to the same
+// procurement is one more, not a later save of the same. SQLite changes no
+// table's key in place: the table is made again with its rows, their ids
+// kept (its offers' references stay good; foreign keys are off meanwhile).
+const QStringList kFornecedorSqlite = {
+    QStringLiteral("CREATE TABLE historico_propostas_nova ("
+                   "id INTEGER PRIMARY KEY, entidade TEXT NOT NULL, licitacao INTEGER NOT NULL, "
+                   "exercicio INTEGER NOT NULL, cnpj_fornecedor TEXT NOT NULL, tipo TEXT NOT NULL, "
+                   "arquivo TEXT NOT NULL, gravada_em BIGINT NOT NULL, "
+                   "UNIQUE (entidade, licitacao, exercicio, cnpj_fornecedor))"),
+    QStringLiteral("INSERT INTO historico_propostas_nova (id, entidade, licitacao, exercicio, cnpj_fornecedor, tipo, "
+                   "arquivo, gravada_em) SELECT id, entidade, licitacao, exercicio, '', tipo, arquivo, gravada_em "
+                   "FROM historico_propostas"),
+    QStringLiteral("DROP TABLE historico_propostas"),
+    QStringLiteral("ALTER TABLE historico_propostas_nova RENAME TO historico_propostas"),
+};
+const QStringList kFornecedorPostgres = {
+    QStringLiteral("ALTER TABLE historico_propostas ADD COLUMN cnpj_fornecedor TEXT NOT NULL DEFAULT ''"),
+    QStringLiteral("ALTER TABLE historico_propostas DROP CONSTRAINT historico_propostas_entidade_licitacao_exercicio_key"),
+    QStringLiteral("ALTER TABLE historico_propostas ADD UNIQUE (entidade, licitacao, exercicio, cnpj_fornecedor)"),
+};
+
 } // namespace
 
 const std::vector<TMigracaoHistorico>& MigracoesHistorico()
@@ -31,6 +53,9 @@ const std::vector<TMigracaoHistorico>& MigracoesHistorico()
     static const std::vector<TMigracaoHistorico> migracoes{
         {1, Versao1(QStringLiteral("INTEGER PRIMARY KEY")),
          Versao1(QStringLiteral("BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY"))},
+        {2, kFornecedorSqlite, kFornecedorPostgres},
+        // Punctuation no longer tells names apart.
+        {3, {}, {}, true},
     };
     return migracoes;
 }

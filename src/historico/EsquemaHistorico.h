@@ -11,6 +11,9 @@ struct TMigracaoHistorico {
     int versao = 0;
     QStringList sqlite;
     QStringList postgres;
+    // After the statements, every offer's folded name is made again as
+    // NomeDobrado folds it now (the folding changed).
+    bool redobrarNomes = false;
 };
 
 // Every step from an empty database on; the last one's version is the

@@ -4,5 +4,12 @@
 
 QString NomeDobrado(const QString& nome)
 {
-    return SemAcentos(nome).simplified();
+    QString dobrado = SemAcentos(nome);
+    // A mark between words parts them as a blank does ("azul, ponta" is
+    // "azul ponta"; "7,5" stays apart from "75").
+    for (QChar& c : dobrado) {
+        if (c.isPunct())
+            c = QLatin1Char(' ');
+    }
+    return dobrado.simplified();
 }

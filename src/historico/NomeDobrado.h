@@ -3,6 +3,7 @@
 #include <QString>
 
 // A product name as the history compares it: accents and letter case folded,
-// blanks at the ends dropped and runs of blanks inside made one space
-// ("  Álcool   GEL " and "alcool gel" are the same name).
+// punctuation made blanks, blanks at the ends dropped and runs of blanks
+// inside made one space ("  Álcool   GEL, líquido " and "alcool gel liquido" are
+// the same name).
 QString NomeDobrado(const QString& nome);

@@ -1,9 +1,7 @@
 #include "RegistroHistorico.h"
 
 #include "ConfiguracoesHistorico.h"
-#include "THistoricoPrecos.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 
 namespace {
@@ -20,15 +18,26 @@ void LigarRegistroHistorico(bool ligado)
     ConfiguracoesHistorico().setValue(kChaveRegistrar, ligado);
 }
 
-QString RegistrarPropostaGravada(TProposta& proposta, const QString& arquivo)
+std::optional<TRegistroDaGravacao> RegistroDaGravacao(TProposta& proposta, const QString& arquivo)
 {
     if (!RegistroHistoricoLigado())
-        return {};
-    THistoricoPrecos historico(TEnderecoHistorico::Escolhido());
+        return std::nullopt;
     // Dated as the file is, so that importing it later changes nothing.
     const QDateTime gravada = QFileInfo(arquivo).lastModified().toUTC();
-    if (historico.Abrir()
-        && historico.Registrar(proposta, arquivo, gravada.isValid() ? gravada : QDateTime::currentDateTimeUtc()))
+    return TRegistroDaGravacao{TEnderecoHistorico::Escolhido(), TPropostaGravada::Da(proposta), arquivo,
+                               gravada.isValid() ? gravada : QDateTime::currentDateTimeUtc()};
+}
+
+QString Registrar(const TRegistroDaGravacao& registro)
+{
+    THistoricoPrecos historico(registro.endereco);
+    if (historico.Abrir() && historico.Registrar(registro.proposta, registro.arquivo, registro.quando))
         return {};
     return QStringLiteral("O histórico de preços não pôde ser atualizado: %1.").arg(historico.Erro());
+}
+
+QString RegistrarPropostaGravada(TProposta& proposta, const QString& arquivo)
+{
+    const std::optional<TRegistroDaGravacao> registro = RegistroDaGravacao(proposta, arquivo);
+    return registro ? Registrar(*registro) : QString();
 }

@@ -1,13 +1,18 @@
 #include "THistoricoPrecos.h"
 
+#include "ConexaoPostgres.h"
 #include "ConfiguracoesHistorico.h"
 #include "EsquemaHistorico.h"
 #include "NomeDobrado.h"
 #include "OfertaDaConsulta.h"
 #include "TProposta.h"
+#include "TPropostaGravada.h"
+#include "TVigiaConexao.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,10 +24,16 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kEsperaPadraoMs = 5000;
+constexpr int kPrazoPadraoMs = 30000;
 // "Prop": marks a SQLite file as this program's history, so that someone
 // else's database is never taken for an empty one.
 constexpr int kIdAplicacao = 0x50726f70;
@@ -56,6 +67,20 @@ struct THistoricoPrecos::Dados {
     bool pedeSenha = false;
     bool aberto = false;
     int esperaMs = kEsperaPadraoMs;
+    int prazoMs = kPrazoPadraoMs;
+    // The server's latest warning on this connection.
+    QString aviso;
+    // Set from the watching thread when the bound cut the connection.
+    std::atomic<bool> semResposta{false};
+
+    std::unique_ptr<TVigiaConexao> Vigiar()
+    {
+        const int soquete = endereco.postgres ? SoqueteDaConexao(Banco()) : -1;
+        if (soquete < 0)
+            return nullptr;
+        return std::make_unique<TVigiaConexao>(soquete, std::chrono::milliseconds(prazoMs),
+                                               [this] { semResposta = true; });
+    }
 
     QSqlDatabase Banco() const { return QSqlDatabase::database(conexao, false); }
 
@@ -74,10 +99,13 @@ struct THistoricoPrecos::Dados {
     // The cause of a failed statement, in the user's words.
     bool Falha(const QSqlError& falha)
     {
+        if (endereco.postgres && semResposta)
+            return Falha(QStringLiteral("o servidor %1 não respondeu em %2 s").arg(Onde()).arg(prazoMs / 1000.0));
+        if (endereco.postgres && ConexaoViva())
+            return Falha(QStringLiteral("o servidor %1 recusou a operação (%2)").arg(Onde(), falha.databaseText().trimmed()));
         if (endereco.postgres)
-            return Falha(ConexaoViva() ? QStringLiteral("o servidor %1 recusou a operação (%2)")
-                                             .arg(Onde(), falha.databaseText().trimmed())
-                                       : QStringLiteral("a conexão com o servidor %1 foi perdida").arg(Onde()));
+            return Falha(QStringLiteral("a conexão com o servidor %1 foi perdida%2")
+                             .arg(Onde(), aviso.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(aviso)));
         // SQLite's primary result codes; extended ones carry them in the low byte.
         switch (falha.nativeErrorCode().toInt() & 0xff) {
         case 5:   // SQLITE_BUSY
@@ -140,30 +168,94 @@ struct THistoricoPrecos::Dados {
     bool AbrirPostgres(const QString& senha);
     // The proposal's row, made or brought to this save: its id, and whether
     // the history holds a later save of it.
-    bool GravarProposta(QSqlQuery& consulta, TDataSet& header, const QString& arquivo, qint64 gravadaEm, qint64& id,
-                        bool& guardadaMaisNova);
-    bool GravarOfertas(QSqlQuery& consulta, TProposta& proposta, qint64 id, qint64 gravadaEm);
+    bool GravarProposta(QSqlQuery& consulta, const TPropostaGravada& proposta, const QString& arquivo,
+                        qint64 gravadaEm, qint64& id, bool& guardadaMaisNova);
+    bool GravarOfertas(QSqlQuery& consulta, const TPropostaGravada& proposta, qint64 id, qint64 gravadaEm);
+    // The path names a plain file of the history's own (made when missing),
+    // and so do the names SQLite keeps beside it.
+    bool ArquivoProprio();
+    // The whole file read without damage found.
+    bool Inteiro();
     bool MigrarSqlite();
     bool MigrarPostgres();
     bool AplicarMigracoes(int desde);
+    bool RedobrarNomes();
 };
 
 bool THistoricoPrecos::Dados::AbrirSqlite()
 {
+    // "mysql://..." or "file:///..." would otherwise name a file in the
+    // current folder.
+    static const QRegularExpression kOutroEndereco(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+://"));
+    if (kOutroEndereco.match(endereco.endereco).hasMatch())
+        return Falha(QStringLiteral("o endereço %1 não é o caminho de um arquivo nem um endereço PostgreSQL "
+                                    "(postgresql://usuario@servidor/banco)")
+                         .arg(endereco.endereco));
     const QFileInfo arquivo(endereco.endereco);
     if (!QDir().mkpath(arquivo.absolutePath()))
         return Falha(QStringLiteral("não foi possível criar a pasta %1")
                          .arg(QDir::toNativeSeparators(arquivo.absolutePath())));
+    if (!ArquivoProprio())
+        return false;
     QSqlDatabase banco = Banco();
     banco.setDatabaseName(arquivo.absoluteFilePath());
     if (!banco.open())
         return Falha(banco.lastError());
     // With WAL, a commit survives a crash of the program without waiting
     // for the disk (synchronous NORMAL); a large proposal's pages stay in
-    // memory until its commit (cache of 64 MB at most).
+    // memory until its commit (cache of 64 MB at most). Foreign keys only
+    // after the schema's steps: a table they make again would take its
+    // offers with it when the old one is dropped.
     return Executar(QStringLiteral("PRAGMA busy_timeout = %1").arg(esperaMs))
-           && Executar(QStringLiteral("PRAGMA foreign_keys = ON")) && Executar(QStringLiteral("PRAGMA synchronous = NORMAL"))
-           && Executar(QStringLiteral("PRAGMA cache_size = -65536")) && MigrarSqlite();
+           && Executar(QStringLiteral("PRAGMA synchronous = NORMAL"))
+           && Executar(QStringLiteral("PRAGMA cache_size = -65536")) && MigrarSqlite()
+           && Executar(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+bool THistoricoPrecos::Dados::Inteiro()
+{
+    // Every page read: a damage anywhere fails here or lists itself.
+    QSqlQuery consulta(Banco());
+    consulta.setForwardOnly(true);
+    if (!consulta.exec(QStringLiteral("PRAGMA quick_check(1)")) || !consulta.next())
+        return Falha(consulta.lastError());
+    const bool inteiro = consulta.value(0).toString() == QLatin1String("ok");
+    consulta.finish();
+    return inteiro || Falha(QStringLiteral("o arquivo %1 está danificado").arg(Onde()));
+}
+
+bool THistoricoPrecos::Dados::ArquivoProprio()
+{
+    const QString caminho = QFileInfo(endereco.endereco).absoluteFilePath();
+    const QByteArray nome = QFile::encodeName(caminho);
+    // The name itself, made when missing, never through a link. Another
+    // failure (no permission) is left for SQLite to say as it does.
+    const int fd = ::open(nome.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == ELOOP)
+        return Falha(QStringLiteral("%1 é um link simbólico; o histórico de preços usa apenas um arquivo comum só seu")
+                         .arg(Onde()));
+    if (fd < 0 && errno == EISDIR)
+        return Falha(QStringLiteral("%1 não é um arquivo").arg(Onde()));
+    struct stat dados {};
+    const bool conferido = fd >= 0 && ::fstat(fd, &dados) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (conferido && !S_ISREG(dados.st_mode))
+        return Falha(QStringLiteral("%1 não é um arquivo").arg(Onde()));
+    if (conferido && dados.st_nlink > 1)
+        return Falha(QStringLiteral("o arquivo %1 tem mais de um nome (link físico); o histórico de preços usa apenas "
+                                    "um arquivo comum só seu")
+                         .arg(Onde()));
+    // The files SQLite makes beside it under names of its own.
+    for (const char* sufixo : {"-wal", "-shm", "-journal"}) {
+        const QString companheiro = caminho + QLatin1String(sufixo);
+        if (::lstat(QFile::encodeName(companheiro).constData(), &dados) != 0)
+            continue;
+        if (S_ISLNK(dados.st_mode) || !S_ISREG(dados.st_mode) || dados.st_nlink > 1)
+            return Falha(QStringLiteral("%1 não é um arquivo comum só do histórico de preços; apague-o")
+                             .arg(QDir::toNativeSeparators(companheiro)));
+    }
+    return true;
 }
 
 bool THistoricoPrecos::Dados::MigrarSqlite()
@@ -175,17 +267,25 @@ bool THistoricoPrecos::Dados::MigrarSqlite()
                                       "(SELECT count(*) FROM sqlite_master)"))
         || !consulta.next())
         return Falha(consulta.lastError());
-    const bool nosso = consulta.value(0).toInt() == kIdAplicacao;
+    const int idAplicacao = consulta.value(0).toInt();
     const int versao = consulta.value(1).toInt();
     const bool vazio = consulta.value(2).toInt() == 0;
     // An unfinished read would hold the file: no journal change then.
     consulta.finish();
-    if (!nosso && !vazio)
+    // Only a database with nothing in it (a new file) becomes ours.
+    if (idAplicacao != kIdAplicacao && !(vazio && idAplicacao == 0 && versao == 0))
         return NaoENosso();
     if (versao > VersaoEsquemaHistorico())
         return MaisNovo(versao);
-    // Before anything is written: a newer or foreign file stays as it was.
-    if (!Executar(QStringLiteral("PRAGMA journal_mode = WAL")))
+    // Before anything is written: a newer, foreign or damaged file stays as
+    // it was. One already in WAL at our schema is not written here.
+    if (!consulta.exec(QStringLiteral("PRAGMA journal_mode")) || !consulta.next())
+        return Falha(consulta.lastError());
+    const bool emWal = consulta.value(0).toString() == QLatin1String("wal");
+    consulta.finish();
+    if (!vazio && (!emWal || versao < VersaoEsquemaHistorico()) && !Inteiro())
+        return false;
+    if (!emWal && !Executar(QStringLiteral("PRAGMA journal_mode = WAL")))
         return false;
     if (versao == VersaoEsquemaHistorico())
         return true;
@@ -221,7 +321,11 @@ bool THistoricoPrecos::Dados::AbrirPostgres(const QString& senha)
     banco.setDatabaseName(url.path(QUrl::FullyDecoded).mid(1));
     // Never the URI's password: libpq reads ~/.pgpass itself.
     banco.setPassword(senha);
-    banco.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(std::max(1, esperaMs / 1000)));
+    // A server that stops answering is found out: on its way in, by the
+    // time to connect; over TCP, by keepalives.
+    banco.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=10;"
+                                           "keepalives_interval=5;keepalives_count=3")
+                                .arg(std::max(1, esperaMs / 1000)));
     if (!banco.open()) {
         const QString texto = banco.lastError().databaseText();
         pedeSenha = texto.contains(QLatin1String("no password supplied"))
@@ -230,7 +334,10 @@ bool THistoricoPrecos::Dados::AbrirPostgres(const QString& senha)
                                : QStringLiteral("não foi possível conectar ao servidor %1 (%2)")
                                      .arg(Onde(), texto.trimmed()));
     }
-    return Executar(QStringLiteral("SET lock_timeout = %1").arg(esperaMs)) && MigrarPostgres();
+    ReterAvisos(banco, &aviso);
+    const std::unique_ptr<TVigiaConexao> vigia = Vigiar();
+    return Executar(QStringLiteral("SET lock_timeout = %1").arg(esperaMs))
+           && Executar(QStringLiteral("SET statement_timeout = %1").arg(prazoMs)) && MigrarPostgres();
 }
 
 bool THistoricoPrecos::Dados::MigrarPostgres()
@@ -273,6 +380,39 @@ bool THistoricoPrecos::Dados::AplicarMigracoes(int desde)
         for (const QString& comando : endereco.postgres ? migracao.postgres : migracao.sqlite)
             if (!Executar(comando))
                 return false;
+        if (migracao.redobrarNomes && !RedobrarNomes())
+            return false;
+    }
+    return true;
+}
+
+bool THistoricoPrecos::Dados::RedobrarNomes()
+{
+    // Each distinct name once, read whole before the first change; its
+    // rows found through the index of folded names.
+    QSqlQuery consulta(Banco());
+    consulta.setForwardOnly(true);
+    if (!consulta.exec(QStringLiteral("SELECT DISTINCT nome, nome_dobrado FROM historico_ofertas")))
+        return Falha(consulta.lastError());
+    std::vector<std::array<QString, 3>> mudados;
+    while (consulta.next()) {
+        const QString nome = consulta.value(0).toString();
+        const QString dobrado = NomeDobrado(nome);
+        if (dobrado != consulta.value(1).toString())
+            mudados.push_back({dobrado, consulta.value(1).toString(), nome});
+    }
+    if (consulta.lastError().isValid())
+        return Falha(consulta.lastError());
+    consulta.finish();
+    if (!consulta.prepare(QStringLiteral("UPDATE historico_ofertas SET nome_dobrado = ? "
+                                         "WHERE nome_dobrado = ? AND nome = ?")))
+        return Falha(consulta.lastError());
+    for (const auto& [dobrado, antigo, nome] : mudados) {
+        consulta.addBindValue(dobrado);
+        consulta.addBindValue(antigo);
+        consulta.addBindValue(nome);
+        if (!consulta.exec())
+            return Falha(consulta.lastError());
     }
     return true;
 }
@@ -298,10 +438,17 @@ void THistoricoPrecos::EsperaPorTrava(int milissegundos)
     d_->esperaMs = milissegundos;
 }
 
+void THistoricoPrecos::PrazoDoServidor(int milissegundos)
+{
+    d_->prazoMs = milissegundos;
+}
+
 bool THistoricoPrecos::Abrir(const QString& senha)
 {
     d_->erro.clear();
     d_->pedeSenha = false;
+    d_->aviso.clear();
+    d_->semResposta = false;
     QSqlDatabase banco = d_->Banco();
     if (!banco.isValid())
         return d_->Falha(QStringLiteral("o suporte a %1 não está instalado (pacote libqt6sql6-%2)")
@@ -334,67 +481,50 @@ bool THistoricoPrecos::Postgres() const
     return d_->endereco.postgres;
 }
 
+std::unique_ptr<TVigiaConexao> THistoricoPrecos::Vigiar()
+{
+    return d_->Vigiar();
+}
+
+const QString& THistoricoPrecos::Causa(const QSqlError& falha)
+{
+    d_->Falha(falha);
+    return d_->erro;
+}
+
 namespace {
 
-// The columns of an item the history keeps, found once per recording.
-struct CamposItem {
-    explicit CamposItem(TDataSet& produtos)
-        : lote(produtos.FieldByName(QStringLiteral("CODLOTE"))),
-          item(produtos.FieldByName(QStringLiteral("ITEM"))),
-          grupo(produtos.FieldByName(QStringLiteral("CODGRUPO"))),
-          subgrupo(produtos.FieldByName(QStringLiteral("CODSUBGRUPO"))),
-          produto(produtos.FieldByName(QStringLiteral("CODPRODUTO"))),
-          nome(produtos.FieldByName(QStringLiteral("NOMEPRODUTO"))),
-          descricao(produtos.FieldByName(QStringLiteral("DESCRICAO"))),
-          unidade(produtos.FieldByName(QStringLiteral("UNIDADE"))),
-          quantidade(produtos.FieldByName(QStringLiteral("QTDE"))),
-          marca(produtos.FieldByName(QStringLiteral("MARCA"))),
-          modelo(produtos.FieldByName(QStringLiteral("MODELO"))),
-          preco(produtos.FieldByName(QStringLiteral("PRECOUNITARIO"))),
-          registroAnvisa(produtos.FieldByName(QStringLiteral("REGISTROANVISA"))),
-          cnpjFabricante(produtos.FieldByName(QStringLiteral("CNPJFABRICANTE")))
-    {
-    }
+// The offer statement's places, by name: binding by position makes Qt
+// format a name for every value bound, a fifth of a large recording.
+const std::array<QString, 15> kLugares = {
+    QStringLiteral(":proposta"), QStringLiteral(":lote"),     QStringLiteral(":item"),
+    QStringLiteral(":codigo"),   QStringLiteral(":nome"),     QStringLiteral(":nome_dobrado"),
+    QStringLiteral(":descricao"), QStringLiteral(":unidade"), QStringLiteral(":quantidade"),
+    QStringLiteral(":marca"),    QStringLiteral(":modelo"),   QStringLiteral(":preco"),
+    QStringLiteral(":registro_anvisa"), QStringLiteral(":cnpj_fabricante"), QStringLiteral(":gravada_em")};
 
-    // The item at `posicao` into the offer statement's places of an item.
-    void Ligar(QSqlQuery& consulta, TDataSet& produtos, int posicao) const
-    {
-        const auto valor = [&](const TField& campo) { return produtos.ValueAt(posicao, campo); };
-        const QString nomeProduto = Texto(valor(nome));
-        consulta.bindValue(kLugares[1], valor(lote).toInt());
-        consulta.bindValue(kLugares[2], valor(item).toInt());
-        consulta.bindValue(kLugares[3], QString::number(valor(grupo).toInt()) + QLatin1Char('.')
-                                            + QString::number(valor(subgrupo).toInt()) + QLatin1Char('.')
-                                            + QString::number(valor(produto).toInt()));
-        consulta.bindValue(kLugares[4], nomeProduto);
-        consulta.bindValue(kLugares[5], NomeDobrado(nomeProduto));
-        consulta.bindValue(kLugares[6], Texto(valor(descricao)));
-        consulta.bindValue(kLugares[7], Texto(valor(unidade)));
-        consulta.bindValue(kLugares[8], valor(quantidade).toDouble());
-        consulta.bindValue(kLugares[9], Texto(valor(marca)));
-        consulta.bindValue(kLugares[10], Texto(valor(modelo)));
-        consulta.bindValue(kLugares[11], valor(preco).toDouble());
-        consulta.bindValue(kLugares[12], Texto(valor(registroAnvisa)));
-        consulta.bindValue(kLugares[13], Texto(valor(cnpjFabricante)));
-    }
-
-    // The offer statement's places, by name: binding by position makes Qt
-    // format a name for every value bound, a fifth of a large recording.
-    static inline const std::array<QString, 15> kLugares = {
-        QStringLiteral(":proposta"), QStringLiteral(":lote"),     QStringLiteral(":item"),
-        QStringLiteral(":codigo"),   QStringLiteral(":nome"),     QStringLiteral(":nome_dobrado"),
-        QStringLiteral(":descricao"), QStringLiteral(":unidade"), QStringLiteral(":quantidade"),
-        QStringLiteral(":marca"),    QStringLiteral(":modelo"),   QStringLiteral(":preco"),
-        QStringLiteral(":registro_anvisa"), QStringLiteral(":cnpj_fabricante"), QStringLiteral(":gravada_em")};
-
-    const TField &lote, &item, &grupo, &subgrupo, &produto, &nome, &descricao, &unidade, &quantidade, &marca,
-        &modelo, &preco, &registroAnvisa, &cnpjFabricante;
-};
+// An offer into the statement's places of an item.
+void Ligar(QSqlQuery& consulta, const TOfertaHistorico& oferta)
+{
+    consulta.bindValue(kLugares[1], oferta.lote);
+    consulta.bindValue(kLugares[2], oferta.item);
+    consulta.bindValue(kLugares[3], oferta.codigo);
+    consulta.bindValue(kLugares[4], oferta.nome);
+    consulta.bindValue(kLugares[5], NomeDobrado(oferta.nome));
+    consulta.bindValue(kLugares[6], oferta.descricao);
+    consulta.bindValue(kLugares[7], oferta.unidade);
+    consulta.bindValue(kLugares[8], oferta.quantidade);
+    consulta.bindValue(kLugares[9], oferta.marca);
+    consulta.bindValue(kLugares[10], oferta.modelo);
+    consulta.bindValue(kLugares[11], oferta.preco);
+    consulta.bindValue(kLugares[12], oferta.registroAnvisa);
+    consulta.bindValue(kLugares[13], oferta.cnpjFabricante);
+}
 
 const QString kGravarProposta = QStringLiteral(
-    "INSERT INTO historico_propostas (entidade, licitacao, exercicio, tipo, arquivo, gravada_em) "
-    "VALUES (?, ?, ?, ?, ?, ?) "
-    "ON CONFLICT (entidade, licitacao, exercicio) DO UPDATE SET tipo = excluded.tipo, arquivo = excluded.arquivo, "
+    "INSERT INTO historico_propostas (entidade, licitacao, exercicio, cnpj_fornecedor, tipo, arquivo, gravada_em) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?) "
+    "ON CONFLICT (entidade, licitacao, exercicio, cnpj_fornecedor) DO UPDATE SET tipo = excluded.tipo, arquivo = excluded.arquivo, "
     "gravada_em = excluded.gravada_em WHERE excluded.gravada_em >= historico_propostas.gravada_em");
 
 const QString kGravarOferta = QStringLiteral(
@@ -405,25 +535,25 @@ const QString kGravarOferta = QStringLiteral(
 
 } // namespace
 
-bool THistoricoPrecos::Dados::GravarProposta(QSqlQuery& consulta, TDataSet& header, const QString& arquivo,
-                                             qint64 gravadaEm, qint64& id, bool& guardadaMaisNova)
+bool THistoricoPrecos::Dados::GravarProposta(QSqlQuery& consulta, const TPropostaGravada& proposta,
+                                             const QString& arquivo, qint64 gravadaEm, qint64& id,
+                                             bool& guardadaMaisNova)
 {
-    header.First();
-    const QString entidade = Texto(header.FieldByName(QStringLiteral("NOMEENTIDADE")).AsString());
-    const int licitacao = header.FieldByName(QStringLiteral("CODLICITACAO")).AsInteger();
-    const int exercicio = header.FieldByName(QStringLiteral("EXERCICIO")).AsInteger();
     if (!consulta.prepare(kGravarProposta))
         return Falha(consulta.lastError());
-    for (const QVariant& valor : {QVariant(entidade), QVariant(licitacao), QVariant(exercicio),
-                                  QVariant(Texto(header.FieldByName(QStringLiteral("DESCTIPOLICITACAO")).AsString())),
-                                  QVariant(Texto(QFileInfo(arquivo).fileName())), QVariant(gravadaEm)})
+    for (const QVariant& valor : {QVariant(proposta.entidade), QVariant(proposta.licitacao),
+                                  QVariant(proposta.exercicio), QVariant(proposta.cnpjFornecedor),
+                                  QVariant(proposta.tipo), QVariant(Texto(QFileInfo(arquivo).fileName())),
+                                  QVariant(gravadaEm)})
         consulta.addBindValue(valor);
-    if (!consulta.exec() || !consulta.prepare(QStringLiteral("SELECT id, gravada_em FROM historico_propostas "
-                                                             "WHERE entidade = ? AND licitacao = ? AND exercicio = ?")))
+    if (!consulta.exec()
+        || !consulta.prepare(QStringLiteral("SELECT id, gravada_em FROM historico_propostas WHERE entidade = ? "
+                                            "AND licitacao = ? AND exercicio = ? AND cnpj_fornecedor = ?")))
         return Falha(consulta.lastError());
-    consulta.addBindValue(entidade);
-    consulta.addBindValue(licitacao);
-    consulta.addBindValue(exercicio);
+    consulta.addBindValue(proposta.entidade);
+    consulta.addBindValue(proposta.licitacao);
+    consulta.addBindValue(proposta.exercicio);
+    consulta.addBindValue(proposta.cnpjFornecedor);
     if (!consulta.exec() || !consulta.next())
         return Falha(consulta.lastError());
     id = consulta.value(0).toLongLong();
@@ -431,7 +561,8 @@ bool THistoricoPrecos::Dados::GravarProposta(QSqlQuery& consulta, TDataSet& head
     return true;
 }
 
-bool THistoricoPrecos::Dados::GravarOfertas(QSqlQuery& consulta, TProposta& proposta, qint64 id, qint64 gravadaEm)
+bool THistoricoPrecos::Dados::GravarOfertas(QSqlQuery& consulta, const TPropostaGravada& proposta, qint64 id,
+                                            qint64 gravadaEm)
 {
     // The offers of this save replace all the earlier ones of the proposal:
     // an item priced before and not now (or gone) leaves the history.
@@ -440,17 +571,11 @@ bool THistoricoPrecos::Dados::GravarOfertas(QSqlQuery& consulta, TProposta& prop
     consulta.addBindValue(id);
     if (!consulta.exec() || !consulta.prepare(kGravarOferta))
         return Falha(consulta.lastError());
-    const TProdutosSemFiltro todos(proposta);
-    TDataSet& produtos = proposta.mdProdutos;
-    const CamposItem campos(produtos);
     // Bound values stay from one execution to the next.
-    consulta.bindValue(CamposItem::kLugares[0], id);
-    consulta.bindValue(CamposItem::kLugares[14], gravadaEm);
-    for (int posicao = 0; posicao < produtos.RecordCount(); ++posicao) {
-        const double preco = produtos.ValueAt(posicao, campos.preco).toDouble();
-        if (!(preco > 0))
-            continue;
-        campos.Ligar(consulta, produtos, posicao);
+    consulta.bindValue(kLugares[0], id);
+    consulta.bindValue(kLugares[14], gravadaEm);
+    for (const TOfertaHistorico& oferta : proposta.ofertas) {
+        Ligar(consulta, oferta);
         if (!consulta.exec())
             return Falha(consulta.lastError());
     }
@@ -459,11 +584,19 @@ bool THistoricoPrecos::Dados::GravarOfertas(QSqlQuery& consulta, TProposta& prop
 
 bool THistoricoPrecos::Registrar(TProposta& proposta, const QString& arquivo, const QDateTime& quando)
 {
+    if (d_->aberto && proposta.mdHeader.IsEmpty())
+        return d_->Falha(QStringLiteral("a proposta não tem os dados da licitação"));
     if (!d_->aberto)
         return d_->Falha(QStringLiteral("o histórico de preços não está aberto"));
-    if (proposta.mdHeader.IsEmpty())
-        return d_->Falha(QStringLiteral("a proposta não tem os dados da licitação"));
+    return Registrar(TPropostaGravada::Da(proposta), arquivo, quando);
+}
+
+bool THistoricoPrecos::Registrar(const TPropostaGravada& proposta, const QString& arquivo, const QDateTime& quando)
+{
+    if (!d_->aberto)
+        return d_->Falha(QStringLiteral("o histórico de preços não está aberto"));
     const qint64 gravadaEm = quando.toMSecsSinceEpoch();
+    const std::unique_ptr<TVigiaConexao> vigia = Vigiar();
     if (!d_->Executar(d_->Inicio()))
         return false;
     QSqlQuery consulta(d_->Banco());
@@ -472,7 +605,7 @@ bool THistoricoPrecos::Registrar(TProposta& proposta, const QString& arquivo, co
     bool guardadaMaisNova = false;
     // A save is the whole proposal: one older than the history holds adds
     // nothing.
-    if (!d_->GravarProposta(consulta, proposta.mdHeader, arquivo, gravadaEm, id, guardadaMaisNova)
+    if (!d_->GravarProposta(consulta, proposta, arquivo, gravadaEm, id, guardadaMaisNova)
         || (!guardadaMaisNova && !d_->GravarOfertas(consulta, proposta, id, gravadaEm)))
         return d_->Desfazer(false);
     consulta.finish();
@@ -487,6 +620,7 @@ std::vector<TOfertaHistorico> THistoricoPrecos::Listar(const QString& texto, int
         return ofertas;
     }
     const QStringList palavras = NomeDobrado(texto).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const std::unique_ptr<TVigiaConexao> vigia = Vigiar();
     QSqlQuery consulta(d_->Banco());
     consulta.setForwardOnly(true);
     // Without words the database stops at the limit; with words every offer

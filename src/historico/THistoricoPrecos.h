@@ -9,7 +9,10 @@
 
 class QDateTime;
 class QSqlDatabase;
+class QSqlError;
+class TVigiaConexao;
 class TProposta;
+struct TPropostaGravada;
 
 // Where the price history lives: a PostgreSQL URI
 // ("postgresql://usuario@servidor/banco") shared by a team, or the path of
@@ -23,8 +26,8 @@ struct TEnderecoHistorico {
     static TEnderecoHistorico Escolhido();
 };
 
-// Every priced item of every proposal the supplier saved, one row per
-// (entity, procurement, year, lot, item). Never the only copy of anything:
+// Every priced item of every proposal saved, one row per (entity,
+// procurement, year, supplier's CNPJ, lot, item). Never the only copy of anything:
 // whoever uses it goes on without it when it cannot be opened.
 class THistoricoPrecos {
 public:
@@ -37,9 +40,16 @@ public:
     // (5 s unless set); before Abrir.
     void EsperaPorTrava(int milissegundos);
 
+    // How long one operation on a PostgreSQL server (opening, recording, a
+    // listing, the suggestions) may take before its connection is cut (30 s
+    // unless set); before Abrir.
+    void PrazoDoServidor(int milissegundos);
+
     // Opens the database, creating or bringing its schema up to date. False
-    // with Erro() when it is not ours, is of a newer schema, or cannot be
-    // reached. `senha` only for a server that asks for one; never stored.
+    // with Erro() when it is not ours (nor a plain file of its own), is of a
+    // newer schema, is damaged, or cannot be reached; nothing in it is
+    // changed then. `senha` only for a server that asks for one; never
+    // stored.
     bool Abrir(const QString& senha = {});
     // The server asked for a password that ~/.pgpass does not hold.
     bool PedeSenha() const;
@@ -48,9 +58,11 @@ public:
     const QString& Erro() const;
 
     // Records the priced items of the proposal saved as `arquivo` at
-    // `quando`, in one transaction: saving the same proposal again updates
-    // its rows, and an offer older than the one kept never replaces it.
+    // `quando`, in one transaction: saving the same proposal (the same
+    // supplier's to the same procurement) again replaces its offers, and a
+    // save older than the one kept changes nothing.
     bool Registrar(TProposta& proposta, const QString& arquivo, const QDateTime& quando);
+    bool Registrar(const TPropostaGravada& proposta, const QString& arquivo, const QDateTime& quando);
 
     // Offers whose name or description holds every word of the text (all
     // when empty), newest first.
@@ -59,6 +71,13 @@ public:
     // The open connection, for the queries of the suggestions.
     QSqlDatabase Banco() const;
     bool Postgres() const;
+    // The bound on an operation over Banco(): while the object returned
+    // lives, a server that has not answered within PrazoDoServidor has its
+    // connection cut, and the statement waiting fails. None for SQLite.
+    [[nodiscard]] std::unique_ptr<TVigiaConexao> Vigiar();
+    // The cause of a failed statement, in Portuguese as Erro(), which it
+    // also becomes.
+    const QString& Causa(const QSqlError& falha);
 
 private:
     struct Dados;

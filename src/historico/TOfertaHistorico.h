@@ -6,7 +6,7 @@
 // One priced item of a saved proposal, as the price history keeps it: where
 // and when it was offered, what the item was, and what the supplier offered.
 struct TOfertaHistorico {
-    // The proposal: one per (entidade, licitacao, exercicio).
+    // The proposal: one per (entidade, licitacao, exercicio) and supplier.
     QString entidade;
     int licitacao = 0;
     int exercicio = 0;

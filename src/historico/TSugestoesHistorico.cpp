@@ -5,6 +5,7 @@
 #include "THistoricoPrecos.h"
 #include "TIndiceSemelhanca.h"
 #include "TProposta.h"
+#include "TVigiaConexao.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -35,10 +36,10 @@ struct FalhaHistorico {
     QString motivo;
 };
 
-[[noreturn]] void Falhar(const QSqlQuery& consulta)
+[[noreturn]] void Falhar(THistoricoPrecos& historico, const QSqlQuery& consulta)
 {
-    throw FalhaHistorico{QStringLiteral("O histórico de preços não pôde ser lido: %1")
-                             .arg(consulta.lastError().text().trimmed())};
+    throw FalhaHistorico{
+        QStringLiteral("O histórico de preços não pôde ser lido: %1.").arg(historico.Causa(consulta.lastError()))};
 }
 
 // A product of the history: its code (of one entity) or its folded name,
@@ -62,7 +63,7 @@ QString Condicao(TTipoSugestao tipo)
 
 // The latest offer of each product named (codes of the entity, or folded
 // names), keyed by the name and unit.
-QHash<QString, TSugestaoHistorico> Ultimas(const QSqlDatabase& banco, TTipoSugestao tipo, const QStringList& valores,
+QHash<QString, TSugestaoHistorico> Ultimas(THistoricoPrecos& historico, TTipoSugestao tipo, const QStringList& valores,
                                           const QString& entidade)
 {
     // One row per product: its latest offer, how many it has and their
@@ -82,7 +83,7 @@ QHash<QString, TSugestaoHistorico> Ultimas(const QSqlDatabase& banco, TTipoSuges
           + QStringLiteral(" IN (%1)) u JOIN historico_ofertas o ON o.proposta = u.proposta AND o.lote = u.lote "
                            "AND o.item = u.item JOIN historico_propostas p ON p.id = o.proposta WHERE u.ordem = 1");
     QHash<QString, TSugestaoHistorico> ultimas;
-    QSqlQuery consulta(banco);
+    QSqlQuery consulta(historico.Banco());
     consulta.setForwardOnly(true);
     for (qsizetype inicio = 0; inicio < valores.size(); inicio += kChavesPorConsulta) {
         const QStringList lote = valores.mid(inicio, kChavesPorConsulta);
@@ -90,13 +91,13 @@ QHash<QString, TSugestaoHistorico> Ultimas(const QSqlDatabase& banco, TTipoSuges
         for (qsizetype i = 1; i < lote.size(); ++i)
             marcas += QStringLiteral(", ?");
         if (!consulta.prepare(comando.arg(marcas)))
-            Falhar(consulta);
+            Falhar(historico, consulta);
         if (PorCodigo(tipo))
             consulta.addBindValue(entidade);
         for (const QString& valor : lote)
             consulta.addBindValue(valor);
         if (!consulta.exec())
-            Falhar(consulta);
+            Falhar(historico, consulta);
         while (consulta.next()) {
             TSugestaoHistorico sugestao;
             sugestao.tipo = tipo;
@@ -107,7 +108,7 @@ QHash<QString, TSugestaoHistorico> Ultimas(const QSqlDatabase& banco, TTipoSuges
             ultimas.insert(Chave(consulta.value(21).toString(), sugestao.ultima.unidade), std::move(sugestao));
         }
         if (consulta.lastError().isValid())
-            Falhar(consulta);
+            Falhar(historico, consulta);
     }
     return ultimas;
 }
@@ -172,7 +173,7 @@ std::vector<std::optional<TSugestaoHistorico>> TSugestoesHistorico::Casar(const 
         }
         if (valores.isEmpty())
             return;
-        const QHash<QString, TSugestaoHistorico> ultimas = Ultimas(historico_.Banco(), tipo, valores, itens.front().entidade);
+        const QHash<QString, TSugestaoHistorico> ultimas = Ultimas(historico_, tipo, valores, itens.front().entidade);
         for (size_t i = 0; i < itens.size(); ++i) {
             if (casados[i] || produtos[i].first.isNull())
                 continue;
@@ -216,7 +217,7 @@ const TIndiceSemelhanca& TSugestoesHistorico::Indice()
     QSqlQuery consulta(historico_.Banco());
     consulta.setForwardOnly(true);
     if (!consulta.exec(QStringLiteral("SELECT DISTINCT nome_dobrado, unidade FROM historico_ofertas")))
-        Falhar(consulta);
+        Falhar(historico_, consulta);
     auto indice = std::make_unique<TIndiceSemelhanca>();
     produtosDoIndice_.clear();
     while (consulta.next()) {
@@ -226,7 +227,7 @@ const TIndiceSemelhanca& TSugestoesHistorico::Indice()
         produtosDoIndice_.emplace_back(nome, unidade);
     }
     if (consulta.lastError().isValid())
-        Falhar(consulta);
+        Falhar(historico_, consulta);
     indice->Concluir();
     indice_ = std::move(indice);
     return *indice_;
@@ -246,6 +247,7 @@ std::vector<TSugestaoHistorico> TSugestoesHistorico::Sugerir(TProposta& proposta
         }
     }
     std::vector<TSugestaoHistorico> sugestoes;
+    const std::unique_ptr<TVigiaConexao> vigia = historico_.Vigiar();
     try {
         std::vector<std::optional<TSugestaoHistorico>> casados = Casar(comparados);
         for (size_t i = 0; i < casados.size(); ++i) {
@@ -272,6 +274,7 @@ std::vector<TOfertaHistorico> TSugestoesHistorico::HistoricoDoItem(TProposta& pr
     TDataSet& produtos = proposta.mdProdutos;
     if (produtos.CurrentPosition() < 0)
         return ofertas;
+    const std::unique_ptr<TVigiaConexao> vigia = historico_.Vigiar();
     try {
         const std::optional<TSugestaoHistorico> casado = Casar({Comparado(proposta, produtos.GetBookmark().row)}).front();
         if (!casado)
@@ -284,18 +287,18 @@ std::vector<TOfertaHistorico> TSugestoesHistorico::HistoricoDoItem(TProposta& pr
                               + QStringLiteral(" = ? AND o.unidade = ?")
                               + (porCodigo ? QStringLiteral(" AND p.entidade = ?") : QString())
                               + QStringLiteral(" ORDER BY ") + kMaisNovaPrimeiro))
-            Falhar(consulta);
+            Falhar(historico_, consulta);
         // The history keeps each name folded as NomeDobrado folds it.
         consulta.addBindValue(porCodigo ? ultima.codigo : NomeDobrado(ultima.nome));
         consulta.addBindValue(ultima.unidade);
         if (porCodigo)
             consulta.addBindValue(ultima.entidade);
         if (!consulta.exec())
-            Falhar(consulta);
+            Falhar(historico_, consulta);
         while (consulta.next())
             ofertas.push_back(OfertaDaConsulta(consulta));
         if (consulta.lastError().isValid())
-            Falhar(consulta);
+            Falhar(historico_, consulta);
     } catch (const FalhaHistorico& falha) {
         erro_ = falha.motivo;
         ofertas.clear();

@@ -23,6 +23,8 @@
 
 #include <QDir>
 #include <QMessageBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <functional>
 #include <optional>
@@ -390,6 +392,7 @@ TEST_F(ComandosHistoricoTest, ASaveIsRecordedUnlessTheSwitchIsOffAndTheSwitchIsK
         script.Expect(MessageKind::Informacao, QStringLiteral("Proposta gravada em ") + arquivo + QStringLiteral(" !!!"));
         frm().btnGravarClick();
         EXPECT_FALSE(frm().proposta.Alterada());
+        frm().comandosHistorico->EsperarRegistros();
 
         THistoricoPrecos historico(TEnderecoHistorico::Escolhido());
         ASSERT_TRUE(historico.Abrir());
@@ -410,6 +413,7 @@ TEST_F(ComandosHistoricoTest, ASaveWithABrokenHistorySucceedsAndNotesItInTheStat
     ASSERT_TRUE(frm().grdProdutoModel().PostPending());
     script.Expect(MessageKind::Informacao, QStringLiteral("Proposta gravada em ") + arquivo + QStringLiteral(" !!!"));
     frm().btnGravarClick();
+    frm().comandosHistorico->EsperarRegistros();
 
     EXPECT_FALSE(frm().proposta.Alterada());
     EXPECT_TRUE(BidFiles::Read(arquivo).contains("|Pilot|"));
@@ -417,6 +421,39 @@ TEST_F(ComandosHistoricoTest, ASaveWithABrokenHistorySucceedsAndNotesItInTheStat
               QStringLiteral("O histórico de preços não pôde ser atualizado: %1 não é um histórico de preços deste "
                              "programa.")
                   .arg(QDir::toNativeSeparators(estranho)));
+}
+
+// The save button returns while the history is still busy (here, held by
+// another writer): the recording goes on off the interface thread and gets
+// in once the history is free, with no note.
+TEST_F(ComandosHistoricoTest, TheSaveRecordsOffTheInterfaceThread)
+{
+    {
+        THistoricoPrecos historico(TEnderecoHistorico::Escolhido());
+        ASSERT_TRUE(historico.Abrir()) << historico.Erro().toStdString();
+    }
+    const QString arquivo = Abrir(Precificada());
+    const QString data = frm().StatusBarPanels[0]->text();
+    {
+        QSqlDatabase outro = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outro"));
+        outro.setDatabaseName(TEnderecoHistorico::Escolhido().endereco);
+        ASSERT_TRUE(outro.open());
+        QSqlQuery trava(outro);
+        ASSERT_TRUE(trava.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        script.Expect(MessageKind::Informacao, QStringLiteral("Proposta gravada em ") + arquivo + QStringLiteral(" !!!"));
+        frm().btnGravarClick();
+        QSqlQuery ofertas(outro);
+        ASSERT_TRUE(ofertas.exec(QStringLiteral("SELECT count(*) FROM historico_ofertas")) && ofertas.next());
+        EXPECT_EQ(ofertas.value(0).toInt(), 0) << "recorded while the history was held";
+        ofertas.finish();
+        ASSERT_TRUE(trava.exec(QStringLiteral("ROLLBACK")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("outro"));
+    frm().comandosHistorico->EsperarRegistros();
+    EXPECT_EQ(frm().StatusBarPanels[0]->text(), data);
+    THistoricoPrecos historico(TEnderecoHistorico::Escolhido());
+    ASSERT_TRUE(historico.Abrir());
+    EXPECT_EQ(historico.Listar({}, 10).size(), 3u);
 }
 
 TEST_F(ComandosHistoricoTest, F4ListsTheItemsEarlierOffersNewestFirstAndTheOneChosenFillsIt)

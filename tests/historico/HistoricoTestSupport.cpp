@@ -6,31 +6,78 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <fcntl.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Runs `comandos` in order on a connection of their own, up to the first
+// that fails; the first value of the last into `resultado` when given.
+bool Executar(QSqlDatabase& banco, const QStringList& comandos, QString& erro, QVariant* resultado)
+{
+    if (!banco.open()) {
+        erro = banco.lastError().text();
+        return false;
+    }
+    QSqlQuery consulta(banco);
+    for (const QString& comando : comandos) {
+        if (!consulta.exec(comando)) {
+            erro = comando + QStringLiteral(": ") + consulta.lastError().text();
+            return false;
+        }
+    }
+    if (resultado && consulta.next())
+        *resultado = consulta.value(0);
+    return true;
+}
+
+// A connection to `nomeDoBanco` on the test server.
+void NoServidorDeTeste(QSqlDatabase& banco, const QString& nomeDoBanco)
+{
+    const QUrl url(qEnvironmentVariable("PROPOSTA_TESTE_POSTGRES"));
+    const QString pasta = QUrlQuery(url).queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
+    banco.setHostName(pasta.isEmpty() ? url.host() : pasta);
+    if (url.port() > 0)
+        banco.setPort(url.port());
+    banco.setUserName(url.userName());
+    banco.setDatabaseName(nomeDoBanco);
+}
+
+} // namespace
 
 bool NoServidor(const QString& comando, QString& erro, QVariant* resultado)
 {
-    const QString uri = qEnvironmentVariable("PROPOSTA_TESTE_POSTGRES");
     const QString nome = QStringLiteral("manutencao-teste");
     bool feito = false;
     {
-        const QUrl url(uri);
         QSqlDatabase banco = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nome);
-        const QString pasta = QUrlQuery(url).queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
-        banco.setHostName(pasta.isEmpty() ? url.host() : pasta);
-        if (url.port() > 0)
-            banco.setPort(url.port());
-        banco.setUserName(url.userName());
-        banco.setDatabaseName(QStringLiteral("postgres"));
-        if (banco.open()) {
-            QSqlQuery consulta(banco);
-            feito = consulta.exec(comando);
-            erro = consulta.lastError().text();
-            if (resultado && consulta.next())
-                *resultado = consulta.value(0);
-        } else {
-            erro = banco.lastError().text();
-        }
+        NoServidorDeTeste(banco, QStringLiteral("postgres"));
+        feito = Executar(banco, {comando}, erro, resultado);
+        banco.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return feito;
+}
+
+bool HistoricoTeste::NoHistorico(const QStringList& comandos, QString& erro)
+{
+    const QString nome = QStringLiteral("historico-direto");
+    bool feito = false;
+    {
+        QSqlDatabase banco = QSqlDatabase::addDatabase(
+            endereco.postgres ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), nome);
+        if (endereco.postgres)
+            NoServidorDeTeste(banco, banco_);
+        else
+            banco.setDatabaseName(endereco.endereco);
+        feito = Executar(banco, comandos, erro, nullptr);
         banco.close();
     }
     QSqlDatabase::removeDatabase(nome);
@@ -104,4 +151,86 @@ QStringList ComPreco(QStringList linhas, int lote, int item, const QString& prec
             linha = WithColumn(linha, 9, preco);
     }
     return linhas;
+}
+
+namespace {
+
+sockaddr_un EnderecoLocal(const QString& caminho)
+{
+    sockaddr_un endereco{};
+    endereco.sun_family = AF_UNIX;
+    const QByteArray nome = caminho.toLocal8Bit();
+    std::strncpy(endereco.sun_path, nome.constData(), sizeof endereco.sun_path - 1);
+    return endereco;
+}
+
+} // namespace
+
+PassagemCongelavel::PassagemCongelavel(const QString& pasta) : pasta_(pasta)
+{
+    escuta_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_un endereco = EnderecoLocal(pasta + QStringLiteral("/.s.PGSQL.5432"));
+    EXPECT_EQ(::bind(escuta_, reinterpret_cast<const sockaddr*>(&endereco), sizeof endereco), 0);
+    EXPECT_EQ(::listen(escuta_, 8), 0);
+    EXPECT_EQ(::pipe2(parar_, O_CLOEXEC), 0);
+    passagem_ = std::thread([this] { Passar(); });
+}
+
+PassagemCongelavel::~PassagemCongelavel()
+{
+    EXPECT_EQ(::write(parar_[1], "x", 1), 1);
+    passagem_.join();
+    for (const int fd : {escuta_, parar_[0], parar_[1]})
+        ::close(fd);
+}
+
+QString PassagemCongelavel::Endereco(const QString& banco) const
+{
+    return QStringLiteral("postgresql://proposta@localhost/%1?host=%2").arg(banco, pasta_);
+}
+
+void PassagemCongelavel::Passar()
+{
+    const QUrl servidor(qEnvironmentVariable("PROPOSTA_TESTE_POSTGRES"));
+    const sockaddr_un destino = EnderecoLocal(
+        QUrlQuery(servidor).queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded)
+        + QStringLiteral("/.s.PGSQL.%1").arg(servidor.port(5432)));
+    // Pairs of (client, server) sockets; each side's bytes go to the other.
+    std::vector<int> pontas;
+    for (;;) {
+        std::vector<pollfd> esperas{{parar_[0], POLLIN, 0}, {escuta_, POLLIN, 0}};
+        if (!congelada_)
+            for (const int ponta : pontas)
+                esperas.push_back({ponta, POLLIN, 0});
+        if (::poll(esperas.data(), esperas.size(), congelada_ ? -1 : 50) < 0 || esperas[0].revents)
+            break;
+        if (esperas[1].revents) {
+            const int cliente = ::accept4(escuta_, nullptr, nullptr, SOCK_CLOEXEC);
+            const int ate = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (::connect(ate, reinterpret_cast<const sockaddr*>(&destino), sizeof destino) == 0) {
+                pontas.push_back(cliente);
+                pontas.push_back(ate);
+            } else {
+                ::close(cliente);
+                ::close(ate);
+            }
+        }
+        for (size_t i = 2; i < esperas.size(); ++i) {
+            if (!esperas[i].revents)
+                continue;
+            const size_t indice = i - 2;
+            char bloco[16384];
+            const ssize_t lidos = ::read(pontas[indice], bloco, sizeof bloco);
+            if (lidos > 0 && ::write(pontas[indice ^ 1], bloco, static_cast<size_t>(lidos)) == lidos)
+                continue;
+            // One side gone: so is the pair (poll skips a negative socket).
+            for (const size_t lado : {indice, indice ^ 1}) {
+                ::close(pontas[lado]);
+                pontas[lado] = -1;
+            }
+        }
+    }
+    for (const int ponta : pontas)
+        if (ponta >= 0)
+            ::close(ponta);
 }

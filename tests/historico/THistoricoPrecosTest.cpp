@@ -89,6 +89,26 @@ TEST_P(Historico, TheNewestSaveOfAProposalWins)
     }
 }
 
+// Another company's proposal to the same procurement, or a copy of the
+// file filled in by it, is a proposal of its own: a save replaces only the
+// offers of the same supplier's.
+TEST_P(Historico, EachSuppliersProposalToTheSameProcurementKeepsItsOffers)
+{
+    const auto historico = Aberto();
+    QStringList outra = ComPreco(ComPreco(LinhasExemplo(), 1, 1, QStringLiteral("0,90")), 2, 1, QStringLiteral("0,00"));
+    QString& rodape = outra[outra.indexOf(QStringLiteral("#FOOTER")) + 1];
+    rodape = WithColumn(rodape, 2, QStringLiteral("11444777000161"));
+    ASSERT_TRUE(historico->Registrar(Exemplo(), QStringLiteral("a.ovl"), Momento(0))) << historico->Erro().toStdString();
+    ASSERT_TRUE(historico->Registrar(Exemplo(outra), QStringLiteral("b.ovl"), Momento(60)))
+        << historico->Erro().toStdString();
+    EXPECT_EQ(Precos(historico->Listar({}, 10)), (Precos_{{1, 1, 0.90}, {1, 1, 0.85}, {2, 1, 18.90}}));
+    // The first supplier's later save: its own offers only.
+    ASSERT_TRUE(historico->Registrar(Exemplo(ComPreco(LinhasExemplo(), 2, 1, QStringLiteral("0,00"))),
+                                     QStringLiteral("a.ovl"), Momento(120)))
+        << historico->Erro().toStdString();
+    EXPECT_EQ(Precos(historico->Listar({}, 10)), (Precos_{{1, 1, 0.85}, {1, 1, 0.90}}));
+}
+
 TEST_P(Historico, ListsOffersHoldingEveryWordNewestFirst)
 {
     const auto historico = Aberto();

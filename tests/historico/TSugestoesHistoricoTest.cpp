@@ -137,6 +137,7 @@ TEST_P(TSugestoesHistoricoTest, EachItemFindsItsProductOrNone)
         {"same code, unit and entity", {1, 1, "10.2.36", "LAPIS DE COR", "UN", "", "0,00"}, TTipoSugestao::MesmoProduto, "Bic"},
         {"accents, case and blanks folded", {1, 1, "9.9.9", "lapis PRETO   nº 2", "UN", "", "0,00"}, TTipoSugestao::MesmoNome, "Staedtler"},
         {"another code, the same name", {1, 1, "1.1.1", "LÁPIS PRETO Nº 2", "UN", "", "0,00"}, TTipoSugestao::MesmoNome, "Staedtler"},
+        {"punctuation is no part of the name", {1, 1, "1.1.1", "LÁPIS, PRETO Nº. 2", "UN", "", "0,00"}, TTipoSugestao::MesmoNome, "Staedtler"},
         {"words in another order", {1, 1, "1.1.1", "PRETO LÁPIS Nº 2", "UN", "", "0,00"}, TTipoSugestao::Semelhante, "Staedtler"},
         {"abbreviated", {1, 1, "1.1.1", "SER. DESCART. 5 ML", "CX", "", "0,00"}, TTipoSugestao::Semelhante, "BD"},
         {"UND is not UN", {1, 1, "10.2.36", "LÁPIS PRETO Nº 2", "UND", "", "0,00"}, std::nullopt, ""},
