@@ -533,9 +533,13 @@ qint64 UltimoIntervalo(QIODevice& pdf)
         const qint64 lidos = pdf.seek(inicio) ? pdf.read(pedaco.data(), fim - inicio + kChave.size() - 1) : -1;
         if (lidos < 0)
             return -1;
-        const qsizetype onde = QByteArrayView(pedaco.constData(), lidos).lastIndexOf(kChave);
-        if (onde >= 0)
-            return inicio + onde;
+        // Searched forwards, to the last one: far quicker than backwards.
+        const QByteArrayView lido(pedaco.constData(), lidos);
+        qsizetype ultimo = -1;
+        for (qsizetype onde = lido.indexOf(kChave); onde >= 0; onde = lido.indexOf(kChave, onde + 1))
+            ultimo = onde;
+        if (ultimo >= 0)
+            return inicio + ultimo;
         fim = inicio;
     }
     return -1;
