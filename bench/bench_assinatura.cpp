@@ -84,7 +84,7 @@ void BM_PdfDaPropostaAssinado(benchmark::State& state)
     const TCredencial& credencial = Credencial();
     const QString pdf = Pasta().filePath(QStringLiteral("assinado.pdf"));
     for (auto _ : state)
-        ExportarPropostaAssinada(proposta, pdf, credencial, false);
+        ExportarPropostaAssinada(proposta, pdf, TvoGravacaoSegura::Nome::DoUsuario, credencial, false);
     state.counters["MB"] = static_cast<double>(QFileInfo(pdf).size()) / 1e6;
 }
 BENCHMARK(BM_PdfDaPropostaAssinado)->Unit(benchmark::kMillisecond)->UseRealTime();

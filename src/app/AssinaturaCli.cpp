@@ -98,6 +98,23 @@ TCertificadoNoToken CertificadoDoToken(const QString& rotulo)
     return std::move(achados.front());
 }
 
+// What is already at an output's name stays unless --sobrescrever says
+// otherwise: false, after telling why, when one would be replaced.
+bool PodeGravar(const QStringList& saidas, bool sobrescrever)
+{
+    for (const QString& saida : saidas) {
+        if (!sobrescrever && NomeOcupado(saida)) {
+            std::fputs(QStringLiteral("O arquivo %1 já existe.\nUse --sobrescrever para substituí-lo.\n")
+                           .arg(saida)
+                           .toUtf8()
+                           .constData(),
+                       stderr);
+            return false;
+        }
+    }
+    return true;
+}
+
 void MostrarCertificado(const TDadosCertificado& dados)
 {
     Escrever(QStringLiteral("Titular: %1").arg(dados.titular));
@@ -126,9 +143,17 @@ std::optional<int> ComandoAssinar(QStringList argumentos)
     const QString saidaPdf = Opcao(argumentos, QStringLiteral("--pdf"), &pdf);
     const bool somenteCotados = argumentos.removeAll(QStringLiteral("--somente-cotados")) > 0;
     const bool p7s = argumentos.removeAll(QStringLiteral("--p7s")) > 0;
+    const bool sobrescrever = argumentos.removeAll(QStringLiteral("--sobrescrever")) > 0;
     if (!argumentos.isEmpty() || token == !certificado.isEmpty() || (pdf && saidaPdf.isEmpty()) || (!pdf && !p7s)
         || (somenteCotados && !pdf))
         return std::nullopt;
+    QStringList saidas;
+    if (pdf)
+        saidas.append(saidaPdf);
+    if (p7s)
+        saidas.append(ArquivoDaAssinatura(arquivo));
+    if (!PodeGravar(saidas, sobrescrever))
+        return kRecusada;
 
     TProposta proposta;
     if (!proposta.LerArquivoProposta(arquivo))
@@ -148,7 +173,7 @@ std::optional<int> ComandoAssinar(QStringList argumentos)
         if (!outroCnpj.isEmpty() && !MsgConfirmacao(outroCnpj))
             return kRecusada;
         if (pdf) {
-            ExportarPropostaAssinada(proposta, saidaPdf, *credencial, somenteCotados);
+            ExportarPropostaAssinada(proposta, saidaPdf, TvoGravacaoSegura::Nome::DoUsuario, *credencial, somenteCotados);
             Escrever(QStringLiteral("PDF assinado: %1").arg(saidaPdf));
         }
         if (p7s) {
@@ -169,9 +194,13 @@ std::optional<int> ComandoVerificarAssinatura(QStringList argumentos)
     const QString arquivo = argumentos.first();
     TVerificacaoCms verificacao;
     try {
-        verificacao = QFileInfo(arquivo).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
-                          ? VerificarPdf(LerArquivoComum(arquivo))
-                          : VerificarArquivo(arquivo);
+        if (QFileInfo(arquivo).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
+            QFile pdf(arquivo);
+            AbrirArquivoComum(pdf);
+            verificacao = VerificarPdf(pdf);
+        } else {
+            verificacao = VerificarArquivo(arquivo);
+        }
     } catch (const Exception& erro) {
         MsgErro(erro.Message());
         return kErro;

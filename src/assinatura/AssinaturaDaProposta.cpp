@@ -7,10 +7,10 @@
 #include "TProposta.h"
 #include "TrelPropos.h"
 
-void ExportarPropostaAssinada(TProposta& proposta, const QString& pdf, const TCredencial& credencial,
-                              bool somenteItensCotados)
+void ExportarPropostaAssinada(TProposta& proposta, const QString& pdf, TvoGravacaoSegura::Nome nome,
+                              const TCredencial& credencial, bool somenteItensCotados)
 {
-    TExportadorPdfAssinado exportador(pdf, credencial, &TrelPropos::LugarDaMarcaDeAssinatura);
+    TExportadorPdfAssinado exportador(pdf, nome, credencial, &TrelPropos::LugarDaMarcaDeAssinatura);
     ExportarProposta(proposta, exportador, somenteItensCotados);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TvoGravacaoSegura.h"
+
 #include <QString>
 
 class TCredencial;
@@ -7,9 +9,10 @@ class TProposta;
 struct TDadosCertificado;
 
 // The printed proposal as a signed PDF, with the mark under the supplier's
-// signature line. Raises the export's general error; nothing is written then.
-void ExportarPropostaAssinada(TProposta& proposta, const QString& pdf, const TCredencial& credencial,
-                              bool somenteItensCotados);
+// signature line; `nome` tells whether the user gave the PDF's name. Raises
+// the export's general error; nothing is written then.
+void ExportarPropostaAssinada(TProposta& proposta, const QString& pdf, TvoGravacaoSegura::Nome nome,
+                              const TCredencial& credencial, bool somenteItensCotados);
 
 // "O certificado é de CNPJ X, e a proposta é do fornecedor CNPJ Y. Assinar
 // mesmo assim?" when the certificate names another company than the

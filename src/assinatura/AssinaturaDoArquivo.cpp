@@ -16,16 +16,27 @@ constexpr qint64 kMaiorAssinatura = 1 << 20;
 
 } // namespace
 
-QByteArray LerArquivoComum(const QString& arquivo, qint64 limite)
+void AbrirArquivoComum(QFile& arquivo)
 {
     // Looked at before it is opened: opening a pipe waits for a writer.
-    const QFileInfo info(arquivo);
+    const QFileInfo info(arquivo.fileName());
     if (info.exists() && !info.isFile())
         throw Exception(QStringLiteral("%1 não é um arquivo comum.").arg(info.fileName()));
-    QFile file(arquivo);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!arquivo.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("Não foi possível abrir o arquivo %1.").arg(info.fileName()));
-    return file.read(std::min(info.size(), limite));
+}
+
+QByteArray LerArquivoComum(const QString& arquivo, qint64 limite)
+{
+    QFile file(arquivo);
+    AbrirArquivoComum(file);
+    return file.read(std::min(file.size(), limite));
+}
+
+bool NomeOcupado(const QString& arquivo)
+{
+    const QFileInfo info(arquivo);
+    return info.exists() || info.isSymLink();
 }
 
 QString ArquivoDaAssinatura(const QString& arquivo)
@@ -38,7 +49,7 @@ void AssinarArquivo(const TCredencial& credencial, const QString& arquivo)
     const QByteArray conteudo = LerArquivoComum(arquivo);
     const QByteArray assinatura = AssinarDestacado(credencial, {conteudo}, THoraDaAssinatura::NosAtributos);
     const QString destino = ArquivoDaAssinatura(arquivo);
-    TvoGravacaoSegura gravacao(destino);
+    TvoGravacaoSegura gravacao(destino, TvoGravacaoSegura::Nome::Derivado);
     try {
         QIODevice& saida = gravacao.Abrir();
         if (saida.write(assinatura) != assinatura.size())
@@ -59,6 +70,7 @@ TVerificacaoCms VerificarArquivo(const QString& arquivo)
                                      .arg(QFileInfo(arquivo).fileName(), QFileInfo(p7s).fileName());
         return semAssinatura;
     }
-    const QByteArray conteudo = LerArquivoComum(arquivo);
-    return VerificarDestacado(LerArquivoComum(p7s, kMaiorAssinatura + 1), {conteudo});
+    QFile conteudo(arquivo);
+    AbrirArquivoComum(conteudo);
+    return VerificarDestacado(LerArquivoComum(p7s, kMaiorAssinatura + 1), conteudo, {{0, conteudo.size()}});
 }

@@ -13,6 +13,7 @@
 #include "TMetricaFonte.h"
 #include "TQuebraTexto.h"
 
+#include <QBuffer>
 #include <QRegularExpression>
 
 #include <cstring>
@@ -25,6 +26,16 @@ namespace {
 // Room for the DER signature: a 4096-bit key with a chain of five
 // certificates takes about 9 KB.
 constexpr qsizetype kBytesDaAssinatura = 16384;
+// What a signed PDF is checked with is read in pieces: the last
+// /ByteRange is looked for this much at a time, its array read from the
+// bytes after it, the signature's hexadecimal text only up to the size of
+// the largest signature anybody makes (a few certificates: 1 MB is far
+// beyond), and the signing time (/M) in the dictionary's bytes after it.
+constexpr qint64 kPedacoDaBusca = 64 * 1024;
+constexpr qint64 kDepoisDoIntervalo = 4096;
+constexpr qint64 kMaiorTextoDaAssinatura = qint64(2) << 20;
+constexpr qsizetype kAteADataDoPdf = 256;
+constexpr qsizetype kTextoDaDataPdf = 40;
 // Dictionaries and arrays nest this deep at most in what we read; the page
 // tree of a 1,000,000-item report is three levels.
 constexpr int kMaiorAninhamento = 32;
@@ -503,6 +514,37 @@ private:
 
 const QByteArray kAreaDoIntervalo = "[0 0000000000 0000000000 0000000000]";
 
+// Bytes of the PDF from `inicio`: fewer where it ends, none where it cannot be read.
+QByteArray LerTrecho(QIODevice& pdf, qint64 inicio, qint64 tamanho)
+{
+    return pdf.seek(inicio) ? pdf.read(tamanho) : QByteArray();
+}
+
+// Where the last "/ByteRange" begins, looked for from the end a piece at a
+// time into one buffer; -1 when there is none.
+qint64 UltimoIntervalo(QIODevice& pdf)
+{
+    constexpr QByteArrayView kChave = "/ByteRange";
+    // Each piece reaches into the one after it, which held no key: one
+    // across the boundary is found.
+    QByteArray pedaco(kPedacoDaBusca + kChave.size() - 1, Qt::Uninitialized);
+    for (qint64 fim = pdf.size(); fim > 0;) {
+        const qint64 inicio = std::max<qint64>(0, fim - kPedacoDaBusca);
+        const qint64 lidos = pdf.seek(inicio) ? pdf.read(pedaco.data(), fim - inicio + kChave.size() - 1) : -1;
+        if (lidos < 0)
+            return -1;
+        // Searched forwards, to the last one: far quicker than backwards.
+        const QByteArrayView lido(pedaco.constData(), lidos);
+        qsizetype ultimo = -1;
+        for (qsizetype onde = lido.indexOf(kChave); onde >= 0; onde = lido.indexOf(kChave, onde + 1))
+            ultimo = onde;
+        if (ultimo >= 0)
+            return inicio + ultimo;
+        fim = inicio;
+    }
+    return -1;
+}
+
 QDateTime LerDataPdf(QByteArrayView texto)
 {
     static const QRegularExpression formato(
@@ -625,17 +667,18 @@ QByteArray AssinarPdf(const QByteArray& pdf, const TCredencial& credencial, cons
     return pdf + AtualizacaoAssinada(pdf, credencial, quando, lugar);
 }
 
-TVerificacaoCms VerificarPdf(const QByteArray& pdf)
+TVerificacaoCms VerificarPdf(QIODevice& pdf)
 {
     TVerificacaoCms resultado;
-    const qsizetype onde = pdf.lastIndexOf("/ByteRange");
+    const qint64 onde = UltimoIntervalo(pdf);
     if (onde < 0) {
         resultado.problema = QStringLiteral("O PDF não está assinado.");
         return resultado;
     }
     qint64 intervalos[4] = {-1, -1, -1, -1};
     try {
-        TLexico lexico(pdf, onde + qsizetype(std::strlen("/ByteRange")));
+        const QByteArray depois = LerTrecho(pdf, onde, kDepoisDoIntervalo);
+        TLexico lexico(depois, qsizetype(std::strlen("/ByteRange")));
         const std::vector<QByteArray> numeros = ItensDoArray(lexico.Valor());
         for (size_t i = 0; i < 4 && numeros.size() == 4; ++i)
             intervalos[i] = TLexico(numeros[i], 0).Inteiro();
@@ -643,21 +686,30 @@ TVerificacaoCms VerificarPdf(const QByteArray& pdf)
     }
     const qint64 inicio = intervalos[1];
     const qint64 fim = intervalos[2];
-    const bool legivel = intervalos[0] == 0 && inicio > 0 && fim > inicio + 1 && intervalos[3] >= 0
-                         && fim + intervalos[3] <= pdf.size() && pdf[inicio] == '<' && pdf[fim - 1] == '>';
-    if (!legivel) {
+    const bool cabe = intervalos[0] == 0 && inicio > 0 && fim > inicio + 1 && fim - inicio <= kMaiorTextoDaAssinatura
+                      && intervalos[3] >= 0 && fim + intervalos[3] <= pdf.size();
+    const QByteArray texto = cabe ? LerTrecho(pdf, inicio, fim - inicio) : QByteArray();
+    if (texto.size() != fim - inicio || !texto.startsWith('<') || !texto.endsWith('>')) {
         resultado.problema = QStringLiteral("A assinatura do PDF não pôde ser lida.");
         return resultado;
     }
-    const QByteArray der = QByteArray::fromHex(pdf.mid(inicio + 1, fim - inicio - 2));
-    const QByteArrayView bytes = pdf;
-    resultado = VerificarDestacado(der, {bytes.first(inicio), bytes.sliced(fim, intervalos[3])});
-    const qsizetype m = pdf.indexOf("/M ", fim);
-    if (m >= 0 && m - fim < 256)
-        resultado.quando = LerDataPdf(QByteArrayView(pdf).sliced(m, std::min<qsizetype>(40, pdf.size() - m)));
+    const QByteArray der = QByteArray::fromHex(texto.sliced(1, texto.size() - 2));
+    resultado = VerificarDestacado(der, pdf, {{0, inicio}, {fim, intervalos[3]}});
+    const QByteArray seguinte = LerTrecho(pdf, fim, kAteADataDoPdf + kTextoDaDataPdf);
+    const qsizetype m = seguinte.indexOf("/M ");
+    if (m >= 0 && m < kAteADataDoPdf)
+        resultado.quando = LerDataPdf(QByteArrayView(seguinte).sliced(m, std::min<qsizetype>(kTextoDaDataPdf, seguinte.size() - m)));
     if (resultado.intacta && fim + intervalos[3] != pdf.size()) {
         resultado.intacta = false;
         resultado.problema = QStringLiteral("O PDF foi alterado depois de assinado.");
     }
     return resultado;
+}
+
+TVerificacaoCms VerificarPdf(const QByteArray& pdf)
+{
+    QBuffer memoria;
+    memoria.setData(pdf);
+    memoria.open(QIODevice::ReadOnly);
+    return VerificarPdf(memoria);
 }

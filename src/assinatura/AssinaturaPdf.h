@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QIODevice;
 class TCredencial;
 
 // Where the visible mark goes on the last page, in millimetres from the
@@ -31,5 +32,8 @@ QByteArray AtualizacaoAssinada(const QByteArray& pdf, const TCredencial& credenc
                                const TLugarDaMarca& lugar);
 
 // The last signature of a PDF: whether it matches the bytes it covers and
-// covers the whole file, who signed it and when (/M).
+// covers the whole file, who signed it and when (/M). The file is read a
+// piece at a time, never whole: one of any size is checked in little
+// memory.
+TVerificacaoCms VerificarPdf(QIODevice& pdf);
 TVerificacaoCms VerificarPdf(const QByteArray& pdf);

@@ -3,6 +3,8 @@
 #include "Errors.h"
 #include "TCredencial.h"
 
+#include <QIODevice>
+
 #include <openssl/cms.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -38,16 +40,15 @@ QString UltimoErro()
                                      : QStringLiteral("Não foi possível assinar com este certificado: %1.").arg(motivo));
 }
 
-// A source of the pieces, read in place: hashing a large PDF copies none
-// of it.
-class TLeituraEmPartes {
+// A source that OpenSSL reads the signed bytes from.
+class TFonte {
 public:
-    explicit TLeituraEmPartes(TPartes partes) : partes_(partes)
+    TFonte()
     {
         static BIO_METHOD* const metodo = [] {
             BIO_METHOD* novo = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "partes");
-            BIO_meth_set_read(novo, &TLeituraEmPartes::Ler);
-            BIO_meth_set_ctrl(novo, &TLeituraEmPartes::Controlar);
+            BIO_meth_set_read(novo, &TFonte::LerBio);
+            BIO_meth_set_ctrl(novo, &TFonte::Controlar);
             return novo;
         }();
         bio_ = BIO_new(metodo);
@@ -56,36 +57,86 @@ public:
         BIO_set_data(bio_, this);
         BIO_set_init(bio_, 1);
     }
-    ~TLeituraEmPartes() { BIO_free(bio_); }
-    TLeituraEmPartes(const TLeituraEmPartes&) = delete;
-    TLeituraEmPartes& operator=(const TLeituraEmPartes&) = delete;
+    virtual ~TFonte() { BIO_free(bio_); }
+    TFonte(const TFonte&) = delete;
+    TFonte& operator=(const TFonte&) = delete;
 
     BIO* Bio() const { return bio_; }
 
+protected:
+    // Up to `tamanho` bytes: how many were given, 0 at the end, -1 on a failure.
+    virtual int Ler(char* destino, int tamanho) = 0;
+
 private:
-    static int Ler(BIO* bio, char* destino, int tamanho)
+    static int LerBio(BIO* bio, char* destino, int tamanho)
     {
-        auto* leitura = static_cast<TLeituraEmPartes*>(BIO_get_data(bio));
-        while (leitura->parte_ < leitura->partes_.size()
-               && leitura->posicao_ == leitura->partes_[leitura->parte_].size()) {
-            ++leitura->parte_;
-            leitura->posicao_ = 0;
-        }
-        if (leitura->parte_ == leitura->partes_.size() || tamanho <= 0)
-            return 0;
-        const QByteArrayView parte = leitura->partes_[leitura->parte_];
-        const qsizetype lidos = std::min<qsizetype>(tamanho, parte.size() - leitura->posicao_);
-        std::memcpy(destino, parte.data() + leitura->posicao_, static_cast<size_t>(lidos));
-        leitura->posicao_ += lidos;
-        return static_cast<int>(lidos);
+        return tamanho <= 0 ? 0 : static_cast<TFonte*>(BIO_get_data(bio))->Ler(destino, tamanho);
     }
 
     static long Controlar(BIO*, int comando, long, void*) { return comando == BIO_CTRL_FLUSH ? 1 : 0; }
 
+    BIO* bio_;
+};
+
+// The pieces, read in place: hashing a large PDF copies none of it.
+class TLeituraEmPartes : public TFonte {
+public:
+    explicit TLeituraEmPartes(TPartes partes) : partes_(partes) {}
+
+protected:
+    int Ler(char* destino, int tamanho) override
+    {
+        while (parte_ < partes_.size() && posicao_ == partes_[parte_].size()) {
+            ++parte_;
+            posicao_ = 0;
+        }
+        if (parte_ == partes_.size())
+            return 0;
+        const QByteArrayView parte = partes_[parte_];
+        const qsizetype lidos = std::min<qsizetype>(tamanho, parte.size() - posicao_);
+        std::memcpy(destino, parte.data() + posicao_, static_cast<size_t>(lidos));
+        posicao_ += lidos;
+        return static_cast<int>(lidos);
+    }
+
+private:
     std::vector<QByteArrayView> partes_;
     size_t parte_ = 0;
     qsizetype posicao_ = 0;
-    BIO* bio_;
+};
+
+// Pieces of a file, read from the disk as OpenSSL asks for them: only the
+// device's buffer is in memory.
+class TLeituraDeArquivo : public TFonte {
+public:
+    TLeituraDeArquivo(QIODevice& arquivo, std::initializer_list<TTrecho> trechos)
+        : arquivo_(arquivo), trechos_(trechos)
+    {
+    }
+
+protected:
+    int Ler(char* destino, int tamanho) override
+    {
+        while (trecho_ < trechos_.size() && lidos_ == trechos_[trecho_].tamanho) {
+            ++trecho_;
+            lidos_ = 0;
+        }
+        if (trecho_ == trechos_.size())
+            return 0;
+        const TTrecho& trecho = trechos_[trecho_];
+        if (lidos_ == 0 && !arquivo_.seek(trecho.inicio))
+            return -1;
+        const qint64 lidos = arquivo_.read(destino, std::min<qint64>(tamanho, trecho.tamanho - lidos_));
+        if (lidos > 0)
+            lidos_ += lidos;
+        return static_cast<int>(lidos);
+    }
+
+private:
+    QIODevice& arquivo_;
+    std::vector<TTrecho> trechos_;
+    size_t trecho_ = 0;
+    qint64 lidos_ = 0;
 };
 
 // A DER length.
@@ -199,7 +250,9 @@ QByteArray AssinarDestacado(const TCredencial& credencial, TPartes dados, THoraD
     return Der(cms.get());
 }
 
-TVerificacaoCms VerificarDestacado(const QByteArray& assinatura, TPartes dados)
+namespace {
+
+TVerificacaoCms Verificar(const QByteArray& assinatura, const TFonte& conteudo)
 {
     TVerificacaoCms resultado;
     const auto* cursor = reinterpret_cast<const unsigned char*>(assinatura.constData());
@@ -213,7 +266,6 @@ TVerificacaoCms VerificarDestacado(const QByteArray& assinatura, TPartes dados)
     CMS_SignerInfo* signatario = sk_CMS_SignerInfo_value(signatarios, 0);
     resultado.quando = HoraDaAssinatura(signatario);
 
-    const TLeituraEmPartes conteudo(dados);
     // The chain is not checked: only the bytes against the certificate the
     // signature carries.
     resultado.intacta = CMS_verify(cms.get(), nullptr, nullptr, conteudo.Bio(), nullptr,
@@ -231,4 +283,17 @@ TVerificacaoCms VerificarDestacado(const QByteArray& assinatura, TPartes dados)
     else
         resultado.problema = QStringLiteral("A assinatura não traz o certificado de quem assinou.");
     return resultado;
+}
+
+} // namespace
+
+TVerificacaoCms VerificarDestacado(const QByteArray& assinatura, TPartes dados)
+{
+    return Verificar(assinatura, TLeituraEmPartes(dados));
+}
+
+TVerificacaoCms VerificarDestacado(const QByteArray& assinatura, QIODevice& arquivo,
+                                   std::initializer_list<TTrecho> trechos)
+{
+    return Verificar(assinatura, TLeituraDeArquivo(arquivo, trechos));
 }

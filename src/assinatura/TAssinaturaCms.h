@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 
+class QIODevice;
 class TCredencial;
 
 // The signed bytes, in pieces read one after another: a PDF's signature
@@ -41,3 +42,15 @@ struct TVerificacaoCms {
 // Checks a detached signature against the bytes. Whether the signer's
 // certificate chains to a trusted root is not decided here.
 TVerificacaoCms VerificarDestacado(const QByteArray& assinatura, TPartes dados);
+
+// Bytes of a file: where they start and how many.
+struct TTrecho {
+    qint64 inicio;
+    qint64 tamanho;
+};
+
+// The same against pieces of a file, read a little at a time: a file of
+// any size is checked in little memory. A file shorter than the pieces
+// does not match.
+TVerificacaoCms VerificarDestacado(const QByteArray& assinatura, QIODevice& arquivo,
+                                   std::initializer_list<TTrecho> trechos);

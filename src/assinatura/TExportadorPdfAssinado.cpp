@@ -2,8 +2,9 @@
 
 #include <QBuffer>
 
-TExportadorPdfAssinado::TExportadorPdfAssinado(const QString& arquivo, const TCredencial& credencial, Lugar lugar)
-    : TExportadorPdf(arquivo), credencial_(credencial), lugar_(std::move(lugar))
+TExportadorPdfAssinado::TExportadorPdfAssinado(const QString& arquivo, TvoGravacaoSegura::Nome nome,
+                                               const TCredencial& credencial, Lugar lugar)
+    : TExportadorPdf(arquivo, nome), credencial_(credencial), lugar_(std::move(lugar))
 {
 }
 

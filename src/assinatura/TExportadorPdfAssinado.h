@@ -14,7 +14,8 @@ class TExportadorPdfAssinado : public TExportadorPdf {
 public:
     using Lugar = std::function<TLugarDaMarca(const TPagina& ultima)>;
 
-    TExportadorPdfAssinado(const QString& arquivo, const TCredencial& credencial, Lugar lugar);
+    TExportadorPdfAssinado(const QString& arquivo, TvoGravacaoSegura::Nome nome, const TCredencial& credencial,
+                           Lugar lugar);
 
 protected:
     void Pagina(const TPagina& pagina) override;

@@ -129,7 +129,9 @@ void TTravaArquivo::Tomar()
             fd = ::open(caminho.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         }
         // Where no lock file can be made (a folder the user may only read,
-        // a disc mounted read-only) the file is opened without one: keeping
+        // a disc mounted read-only, a symbolic link at its name, which is
+        // never followed and, holding nothing to lock, cannot be replaced
+        // without a race) the file is opened without one: keeping
         // the user out of a file he may read, and save written in place,
         // would cost him more than the race the lock guards against.
         if (fd < 0)
@@ -155,8 +157,15 @@ void TTravaArquivo::Tomar()
             ::close(fd);
             continue;
         }
-        if (!podeEscrever) {
-            // Left by a holder that died; a new one of ours takes its place.
+        // A lock file that is also another file's name (a hard link to a
+        // file of the user's) is no more ours to write than another user's.
+        struct stat travado {};
+        const bool soDaTrava = ::fstat(fd, &travado) == 0 && travado.st_nlink == 1;
+        if (!podeEscrever || !soDaTrava) {
+            // Left by a holder that died, or not a lock file at all: a new
+            // one of ours takes its name, the other file keeps its content.
+            // The name is removed while its file is held, as a holder
+            // removes it, so that nobody else can have taken it meanwhile.
             const bool removido = ::unlink(caminho.constData()) == 0;
             ::close(fd);
             if (removido)

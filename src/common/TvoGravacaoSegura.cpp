@@ -105,9 +105,11 @@ void RemoverPasta(const QString& pasta)
 } // namespace
 
 struct TvoGravacaoSegura::Destino {
-    QString caminho;     // the file itself, links followed
+    QString caminho;     // the file itself, links followed for a name of the user's
     QString pasta;
     bool existia = false;
+    // Its content may be written over it when no new file can take its place.
+    bool noLugar = false;
     struct stat original {};
     QString temporario;  // empty when the content is written in place
     int descritor = -1;
@@ -124,8 +126,8 @@ struct TvoGravacaoSegura::Destino {
     }
 };
 
-TvoGravacaoSegura::TvoGravacaoSegura(const QString& fileName)
-    : fileName_(fileName)
+TvoGravacaoSegura::TvoGravacaoSegura(const QString& fileName, Nome nome)
+    : fileName_(fileName), nome_(nome)
 {
 }
 
@@ -136,7 +138,7 @@ QIODevice& TvoGravacaoSegura::Abrir()
     destino_ = std::make_unique<Destino>();
     Destino& destino = *destino_;
     QFileInfo info(fileName_);
-    for (int links = 0; info.isSymLink(); ++links) {
+    for (int links = 0; nome_ == Nome::DoUsuario && info.isSymLink(); ++links) {
         if (links == kMaxLinks)
             Falhar("Erro ao tentar abrir o arquivo: ");
         info.setFile(info.symLinkTarget());
@@ -145,17 +147,24 @@ QIODevice& TvoGravacaoSegura::Abrir()
     destino.pasta = info.absolutePath();
 
     const QByteArray caminho = Nativo(destino.caminho);
-    if (::lstat(caminho.constData(), &destino.original) == 0) {
+    if (::lstat(caminho.constData(), &destino.original) != 0) {
+        if (errno != ENOENT)
+            Falhar("Erro ao tentar abrir o arquivo: ");
+        estado_ = Estado::NaoCriado;
+    } else if (S_ISLNK(destino.original.st_mode) && nome_ == Nome::Derivado) {
+        // Replaced as a name of the user's would be; the new file is then
+        // a new one, nothing of the link's target.
+        if (destino.original.st_uid != ::geteuid())
+            throw Exception(
+                QStringLiteral("O arquivo %1 é um link simbólico de outro usuário e não será substituído.").arg(fileName_));
+    } else {
         if (!S_ISREG(destino.original.st_mode))
             Falhar("Erro ao tentar abrir o arquivo: ");
         // Root may write anything: the write bits still say what the user meant.
         if (::access(caminho.constData(), W_OK) != 0 || (destino.original.st_mode & 0222) == 0)
             throw Exception(QStringLiteral("O arquivo %1 está protegido contra gravação.").arg(fileName_));
         destino.existia = true;
-    } else if (errno == ENOENT) {
-        estado_ = Estado::NaoCriado;
-    } else {
-        Falhar("Erro ao tentar abrir o arquivo: ");
+        destino.noLugar = nome_ == Nome::DoUsuario || destino.original.st_nlink == 1;
     }
     AbrirTemporario();
     if (!destino.temporario.isEmpty())
@@ -187,7 +196,7 @@ void TvoGravacaoSegura::AbrirTemporario()
             break;
     }
     const bool pastaFechada = erro == EACCES || erro == EPERM;
-    if (!(pastaFechada && destino.existia))
+    if (!(pastaFechada && destino.noLugar))
         Falhar("Erro ao tentar abrir o arquivo: ");
 }
 
@@ -236,11 +245,18 @@ void TvoGravacaoSegura::PorNoLugar()
 void TvoGravacaoSegura::EscreverNoLugar()
 {
     Destino& destino = *destino_;
-    const int fd = ::open(Nativo(destino.caminho).constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(Nativo(destino.caminho).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         Falhar("Erro ao tentar abrir o arquivo: ");
+    // A derived name may have become another file's hard link meanwhile.
+    struct stat aberto {};
+    if (::fstat(fd, &aberto) != 0 || (nome_ == Nome::Derivado && aberto.st_nlink != 1)) {
+        ::close(fd);
+        errno = EPERM;
+        Falhar("Erro ao tentar abrir o arquivo: ");
+    }
     estado_ = Estado::Incompleto;
-    const bool written = EscreverTudo(fd, destino.memoria.data()) && ::fsync(fd) == 0;
+    const bool written = ::ftruncate(fd, 0) == 0 && EscreverTudo(fd, destino.memoria.data()) && ::fsync(fd) == 0;
     if (!(::close(fd) == 0 && written))
         Falhar("Erro ao tentar gravar o arquivo: ");
 }

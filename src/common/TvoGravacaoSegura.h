@@ -13,13 +13,27 @@ class QIODevice;
 // written. The content goes to a new file beside it, created exclusively
 // under a short name of its own, which takes the file's owner, group and
 // permission bits and replaces it only once the content is on the disk.
-// A symbolic link keeps linking: the file it names is the one replaced.
+// A symbolic link the user named keeps linking: the file it names is the
+// one replaced.
 // Other hard links of the file keep the old content, since the name is
 // given to a new file. When the folder takes no new file but the file
 // itself may be written, the content is kept in memory until it is whole
 // and then written over the file.
 class TvoGravacaoSegura {
 public:
+    // Where the name comes from.
+    enum class Nome {
+        // Typed or chosen by the user: a link there leads where he meant,
+        // and is followed.
+        DoUsuario,
+        // Made up by the program beside another file (a signature's .p7s):
+        // whoever may write in the folder may have planted a link there.
+        // The link itself is replaced, or refused when it is another
+        // user's; a file with other hard links gets a new file in its
+        // place, never the content written into it.
+        Derivado,
+    };
+
     // What became of the file when the save failed.
     enum class Estado {
         Mantido,        // as it was
@@ -28,7 +42,7 @@ public:
         NaoConfirmado,  // already replaced, but the disk did not confirm it
     };
 
-    explicit TvoGravacaoSegura(const QString& fileName);
+    explicit TvoGravacaoSegura(const QString& fileName, Nome nome = Nome::DoUsuario);
     // Without Concluir, the new file is removed and the old one stays.
     ~TvoGravacaoSegura();
     TvoGravacaoSegura(const TvoGravacaoSegura&) = delete;
@@ -36,7 +50,9 @@ public:
 
     // Where the new content goes. Raises "O arquivo X está protegido contra
     // gravação." when the file's permission bits forbid writing (for root
-    // too), or "Erro ao tentar abrir o arquivo: X".
+    // too), "O arquivo X é um link simbólico de outro usuário e não será
+    // substituído." for a derived name, or "Erro ao tentar abrir o
+    // arquivo: X".
     QIODevice& Abrir();
     // Puts the written content in the file's place, on the disk. Raises
     // "Erro ao tentar gravar o arquivo: X" or "Erro ao tentar substituir o
@@ -60,6 +76,7 @@ private:
     [[noreturn]] void Falhar(const char* texto) const;
 
     QString fileName_;
+    Nome nome_;
     std::unique_ptr<Destino> destino_;
     Estado estado_ = Estado::Mantido;
 };

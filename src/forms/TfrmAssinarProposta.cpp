@@ -39,8 +39,8 @@ TfrmAssinarProposta::TfrmAssinarProposta(TProposta& proposta, QWidget* parent)
     edtPdf = new QLineEdit;
     edtPdf->setObjectName(QStringLiteral("edtPdf"));
     const QFileInfo arquivo(proposta.Arquivo());
-    const QString pdf = arquivo.absoluteDir().filePath(arquivo.completeBaseName() + QStringLiteral(".pdf"));
-    edtPdf->setText(QDir::toNativeSeparators(pdf));
+    pdfProposto_ = arquivo.absoluteDir().filePath(arquivo.completeBaseName() + QStringLiteral(".pdf"));
+    edtPdf->setText(QDir::toNativeSeparators(pdfProposto_));
     btnProcurarPdf = new QPushButton(QStringLiteral("P&rocurar..."));
     btnProcurarPdf->setObjectName(QStringLiteral("btnProcurarPdf"));
     cbArquivo = new QCheckBox(QStringLiteral("Arquivo da proposta (assinatura .p7s ao lado dele)"));
@@ -51,6 +51,8 @@ TfrmAssinarProposta::TfrmAssinarProposta(TProposta& proposta, QWidget* parent)
     sdPdf->setAcceptMode(QFileDialog::AcceptSave);
     sdPdf->setNameFilter(QStringLiteral("Documento PDF (*.pdf)"));
     sdPdf->setDefaultSuffix(QStringLiteral("pdf"));
+    // Asked when signing, as for the proposed name.
+    sdPdf->setOption(QFileDialog::DontConfirmOverwrite);
 
     auto* grupoAssinar = new QGroupBox(QStringLiteral("Assinar"));
     auto* grade = new QGridLayout(grupoAssinar);
@@ -109,8 +111,10 @@ void TfrmAssinarProposta::Assinar()
         if (!cbPdf->isChecked() && !cbArquivo->isChecked())
             throw Exception(
                 QStringLiteral("Escolha o que assinar: o PDF da proposta, o arquivo da proposta ou ambos."));
-        if (cbPdf->isChecked() && edtPdf->text().trimmed().isEmpty())
+        if (cbPdf->isChecked() && Pdf().isEmpty())
             throw Exception(QStringLiteral("Informe onde gravar o PDF assinado."));
+        if (!PodeSubstituir())
+            return;
         const std::unique_ptr<TCredencial> credencial = certificado->Credencial(
             [this](const TDadosCertificado& dados) { return PerguntaCnpjDiferente(proposta_, dados); });
         if (!credencial)
@@ -124,13 +128,35 @@ void TfrmAssinarProposta::Assinar()
     }
 }
 
+QString TfrmAssinarProposta::Pdf() const
+{
+    return QDir::fromNativeSeparators(edtPdf->text().trimmed());
+}
+
+bool TfrmAssinarProposta::PodeSubstituir()
+{
+    QStringList arquivos;
+    if (cbPdf->isChecked())
+        arquivos.append(Pdf());
+    if (cbArquivo->isChecked())
+        arquivos.append(ArquivoDaAssinatura(proposta_.Arquivo()));
+    for (const QString& arquivo : arquivos) {
+        if (NomeOcupado(arquivo)
+            && !MsgConfirmacao(QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?")
+                                   .arg(QDir::toNativeSeparators(arquivo))))
+            return false;
+    }
+    return true;
+}
+
 QStringList TfrmAssinarProposta::Gravar(const TCredencial& credencial)
 {
     const TvoScreenCursorChanger espera(Qt::WaitCursor);
     QStringList gravados;
     if (cbPdf->isChecked()) {
-        const QString pdf = QDir::fromNativeSeparators(edtPdf->text().trimmed());
-        ExportarPropostaAssinada(proposta_, pdf, credencial, cbSomenteItensCotados->isChecked());
+        const QString pdf = Pdf();
+        const auto nome = pdf == pdfProposto_ ? TvoGravacaoSegura::Nome::Derivado : TvoGravacaoSegura::Nome::DoUsuario;
+        ExportarPropostaAssinada(proposta_, pdf, nome, credencial, cbSomenteItensCotados->isChecked());
         gravados.append(QDir::toNativeSeparators(pdf));
     }
     if (cbArquivo->isChecked()) {

@@ -35,8 +35,14 @@ public:
 
 private:
     void MostrarEscolhas();
+    QString Pdf() const;
+    // The files chosen that are already there may be replaced.
+    bool PodeSubstituir();
     // What was written, for the closing notice; throws on the first failure.
     QStringList Gravar(const TCredencial& credencial);
 
     TProposta& proposta_;
+    // The PDF's name the dialog proposes, beside the bid file: one the
+    // user did not give.
+    QString pdfProposto_;
 };

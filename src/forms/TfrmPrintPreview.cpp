@@ -593,8 +593,8 @@ void TfrmPrintPreview::SaveAsClick()
         // The mark goes under the proposal's signature line, or at the foot
         // of the last page of a report without one.
         const std::unique_ptr<TExportador> exportador =
-            credencial ? std::make_unique<TExportadorPdfAssinado>(arquivo, *credencial,
-                                                                  &TrelPropos::LugarDaMarcaDeAssinatura)
+            credencial ? std::make_unique<TExportadorPdfAssinado>(arquivo, TvoGravacaoSegura::Nome::DoUsuario,
+                                                                  *credencial, &TrelPropos::LugarDaMarcaDeAssinatura)
                        : CreateInstance(formato.classe, arquivo);
         ExportarPaginas(folha_, paginas_, *exportador, &andamento_);
     });

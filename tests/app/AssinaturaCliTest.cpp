@@ -4,7 +4,9 @@
 #include "AssinaturaDoArquivo.h"
 #include "AssinaturaPdf.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <utility>
 
@@ -147,6 +149,84 @@ TEST_F(AssinaturaCli, ADeviceOrAPipeInPlaceOfAFileIsRefusedNotReadWithoutEnd)
         EXPECT_EQ(verificar.codigo, 2);
         EXPECT_TRUE(verificar.erros.contains(mensagem)) << verificar.erros.toStdString();
     }
+}
+
+// Far larger than any memory, and holding nothing on the disk but its
+// last bytes: only a reader that reads a piece at a time gets to them.
+TEST_F(AssinaturaCli, AFileLargerThanAnyMemoryIsCheckedAPieceAtATime)
+{
+    constexpr off_t kTamanho = off_t(1) << 42;
+    const struct {
+        const char* nome;
+        QByteArray final;
+        QString problema;
+    } casos[] = {
+        {"enorme.pdf", "\n/ByteRange [0 1 3 0] /Contents <>\n", QStringLiteral("A assinatura do PDF não pôde ser lida.")},
+        {"enorme.ovl", "\r\n", QStringLiteral("A assinatura não pôde ser lida.")},
+    };
+    Gravar("enorme.ovl.p7s", "não é uma assinatura");
+    for (const auto& caso : casos) {
+        const QString arquivo = Caminho(caso.nome);
+        const int fd = ::open(QFile::encodeName(arquivo).constData(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        const bool feito = ::pwrite(fd, caso.final.constData(), caso.final.size(), kTamanho - caso.final.size())
+                           == caso.final.size();
+        ::close(fd);
+        if (!feito)
+            GTEST_SKIP() << "this file system takes no sparse file of 4 TB";
+        const Execucao verificar = Cli({QStringLiteral("verificar-assinatura"), arquivo});
+        EXPECT_EQ(verificar.codigo, 1) << caso.nome << "\n" << verificar.erros.toStdString();
+        EXPECT_TRUE(verificar.saida.contains(caso.problema)) << verificar.saida.toStdString();
+    }
+}
+
+// What is already at an output's name is replaced only with --sobrescrever;
+// a link planted at the .p7s's name, a name the program makes up, is
+// replaced itself, never followed to the file it names.
+TEST_F(AssinaturaCli, AnExistingOutputIsReplacedOnlyWhenAskedAndALinkAtTheP7sNeverFollowed)
+{
+    const QString pdf = Gravar("proposta.pdf", "PDF anterior");
+    const QString p7s = ArquivoDaAssinatura(proposta_);
+    const QString doUsuario = Gravar("do-usuario.txt", "do usuário");
+    ASSERT_TRUE(QFile::link(doUsuario, p7s));
+    const QStringList assinar{QStringLiteral("assinar"), proposta_, QStringLiteral("--certificado"), A1(),
+                              QStringLiteral("--senha-arquivo"), senha_};
+    const struct {
+        QStringList saidas;
+        QString existente;
+    } recusas[] = {
+        {{QStringLiteral("--pdf"), pdf}, pdf},
+        {{QStringLiteral("--p7s")}, p7s},
+    };
+    for (const auto& recusa : recusas) {
+        const Execucao recusada = Cli(assinar + recusa.saidas);
+        EXPECT_EQ(recusada.codigo, 1);
+        EXPECT_EQ(recusada.erros,
+                  QStringLiteral("O arquivo %1 já existe.\nUse --sobrescrever para substituí-lo.\n").arg(recusa.existente));
+    }
+    EXPECT_EQ(Conteudo(pdf), QByteArray("PDF anterior"));
+    EXPECT_TRUE(QFileInfo(p7s).isSymLink());
+
+    const Execucao substituida =
+        Cli(assinar + QStringList{QStringLiteral("--pdf"), pdf, QStringLiteral("--p7s"), QStringLiteral("--sobrescrever")});
+    ASSERT_EQ(substituida.codigo, 0) << substituida.erros.toStdString();
+    EXPECT_TRUE(VerificarPdf(Conteudo(pdf)).intacta);
+    EXPECT_FALSE(QFileInfo(p7s).isSymLink());
+    EXPECT_TRUE(VerificarArquivo(proposta_).intacta);
+    EXPECT_EQ(Conteudo(doUsuario), QByteArray("do usuário"));
+
+    // Another user's link there is refused, not replaced.
+    ASSERT_TRUE(QFile::remove(p7s));
+    ASSERT_TRUE(QFile::link(doUsuario, p7s));
+    if (::lchown(QFile::encodeName(p7s).constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "only root can give a link to another user";
+    const Execucao deOutro = Cli(assinar + QStringList{QStringLiteral("--p7s"), QStringLiteral("--sobrescrever")});
+    EXPECT_EQ(deOutro.codigo, 1);
+    EXPECT_TRUE(deOutro.erros.contains(
+        QStringLiteral("O arquivo %1 é um link simbólico de outro usuário e não será substituído.").arg(p7s)))
+        << deOutro.erros.toStdString();
+    EXPECT_TRUE(QFileInfo(p7s).isSymLink());
+    EXPECT_EQ(Conteudo(doUsuario), QByteArray("do usuário"));
 }
 
 // The token's certificate chosen by its label, the PIN from the environment.

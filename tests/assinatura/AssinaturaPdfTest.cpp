@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <cstring>
+
 namespace {
 
 // A PDF as the report exports it: three pages, text on each.
@@ -109,6 +111,16 @@ TEST_F(AssinaturaPdf, AChangedByteOrBytesAddedAfterSigningAreFound)
 
     EXPECT_EQ(VerificarPdf(assinado + "\n% depois\n").problema, QStringLiteral("O PDF foi alterado depois de assinado."));
     EXPECT_EQ(VerificarPdf(PdfExportado()).problema, QStringLiteral("O PDF não está assinado."));
+
+    // The signature is looked for from the end 64 KB at a time: bytes added
+    // after it put it across the first piece's start, at each place.
+    const qsizetype chave = assinado.lastIndexOf("/ByteRange");
+    constexpr qsizetype kPedaco = 64 * 1024;
+    for (qsizetype dentro = 1; dentro < qsizetype(std::strlen("/ByteRange")); ++dentro) {
+        const QByteArray depois(chave + dentro + kPedaco - assinado.size(), '%');
+        EXPECT_EQ(VerificarPdf(assinado + depois).problema, QStringLiteral("O PDF foi alterado depois de assinado."))
+            << dentro;
+    }
 }
 
 // A second signature goes into the form the first one made, and both

@@ -60,7 +60,7 @@ TEST_F(AssinaturaProposta, TheSignedProposalCarriesTheMarkUnderTheSuppliersSigna
     TProposta proposta;
     ASSERT_TRUE(proposta.LerArquivoProposta(kExemplo));
     const QString assinado = Caminho("assinada.pdf");
-    ExportarPropostaAssinada(proposta, assinado, *Abrir(A1()), false);
+    ExportarPropostaAssinada(proposta, assinado, TvoGravacaoSegura::Nome::DoUsuario, *Abrir(A1()), false);
     const QString simples = Caminho("simples.pdf");
     TExportadorPdf exportador(simples);
     ExportarProposta(proposta, exportador, false);

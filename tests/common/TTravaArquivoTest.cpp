@@ -99,6 +99,42 @@ TEST_F(TTravaArquivoTest, ALockFileNobodyHoldsIsTakenOver)
     }
 }
 
+// Planted at the lock file's name, a link to a file of the user's: the
+// line never goes into that file. A hard link makes way for a lock file of
+// our own; a symbolic one, which nothing can be held by, is left alone.
+TEST_F(TTravaArquivoTest, ALinkAtTheLockFilesNameIsNeverWrittenThrough)
+{
+    const struct {
+        bool simbolico;
+        Situacao situacao;
+    } casos[] = {{false, Situacao::Travado}, {true, Situacao::SemTrava}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.simbolico ? "symbolic" : "hard");
+        const QString outro = pasta.filePath(QStringLiteral("planilha.csv"));
+        {
+            QFile arquivoDoUsuario(outro);
+            ASSERT_TRUE(arquivoDoUsuario.open(QIODevice::WriteOnly));
+            arquivoDoUsuario.write("do usuário");
+        }
+        if (caso.simbolico)
+            ASSERT_TRUE(QFile::link(outro, Trava()));
+        else
+            ASSERT_EQ(link(QFile::encodeName(outro).constData(), QFile::encodeName(Trava()).constData()), 0);
+        {
+            const TTravaArquivo trava(arquivo);
+            EXPECT_EQ(trava.Estado(), caso.situacao);
+            QFile arquivoDoUsuario(outro);
+            ASSERT_TRUE(arquivoDoUsuario.open(QIODevice::ReadOnly));
+            EXPECT_EQ(arquivoDoUsuario.readAll(), QByteArray("do usuário"));
+            if (caso.situacao == Situacao::Travado) {
+                EXPECT_TRUE(QString::fromUtf8(ConteudoDaTrava()).startsWith(u',' + Usuario() + u','));
+            }
+        }
+        QFile::remove(Trava());
+        QFile::remove(outro);
+    }
+}
+
 // Another program holds the lock file with the system's lock and writes no
 // line in it; once it is killed, the file is free.
 TEST_F(TTravaArquivoTest, AnotherProcessHoldingTheLockKeepsTheFileUntilItDies)

@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 
@@ -68,6 +69,60 @@ TEST(TvoGravacaoSeguraTest, WhatIsNotAFileIsNotReplaced)
         EXPECT_EQ(save.Situacao(), TvoGravacaoSegura::Estado::Mantido);
     }
     EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/null")).exists());
+}
+
+// A file of the user's elsewhere, and at the name being saved a link to
+// it: a symbolic one, his or another user's, or a hard one. A name the
+// user gave leads to his file; one the program derives leaves it alone.
+TEST(TvoGravacaoSeguraTest, ALinkAtADerivedNameIsReplacedOrRefusedNeverFollowed)
+{
+    using Nome = TvoGravacaoSegura::Nome;
+    enum class Link { Simbolico, DeOutroUsuario, Fisico };
+    const struct {
+        Link link;
+        Nome nome;
+        bool seguido;
+        QString erro;  // %1: the name
+    } casos[] = {
+        {Link::Simbolico, Nome::DoUsuario, true, {}},
+        {Link::Simbolico, Nome::Derivado, false, {}},
+        {Link::Fisico, Nome::Derivado, false, {}},
+        // Last: only root can make it.
+        {Link::DeOutroUsuario, Nome::Derivado, false,
+         QStringLiteral("O arquivo %1 é um link simbólico de outro usuário e não será substituído.")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(static_cast<int>(caso.link) * 10 + static_cast<int>(caso.nome));
+        BidFiles files;
+        const QString alvo = files.WriteBytes(QStringLiteral("do-usuario.txt"), "do usuário");
+        const QString nome = files.Path(QStringLiteral("proposta.ovl.p7s"));
+        const QByteArray nativo = QFile::encodeName(nome);
+        if (caso.link == Link::Fisico) {
+            ASSERT_EQ(link(QFile::encodeName(alvo).constData(), nativo.constData()), 0);
+        } else {
+            ASSERT_TRUE(QFile::link(alvo, nome));
+            if (caso.link == Link::DeOutroUsuario && lchown(nativo.constData(), 65534, 65534) != 0)
+                GTEST_SKIP() << "only root can give a link to another user";
+        }
+        TvoGravacaoSegura save(nome, caso.nome);
+        try {
+            save.Abrir().write("nova");
+            save.Concluir();
+            EXPECT_TRUE(caso.erro.isEmpty()) << "saved";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), caso.erro.arg(nome));
+        }
+        EXPECT_EQ(BidFiles::Read(alvo), caso.seguido ? QByteArray("nova") : QByteArray("do usuário"));
+        struct stat status {};
+        ASSERT_EQ(lstat(nativo.constData(), &status), 0);
+        if (!caso.erro.isEmpty()) {
+            EXPECT_TRUE(S_ISLNK(status.st_mode)) << "kept";
+        } else if (!caso.seguido) {
+            EXPECT_TRUE(S_ISREG(status.st_mode));
+            EXPECT_EQ(status.st_nlink, 1U);
+            EXPECT_EQ(BidFiles::Read(nome), QByteArray("nova"));
+        }
+    }
 }
 
 // The last change a minute and a half ago.
@@ -148,6 +203,9 @@ TEST(TvoGravacaoEmPastaTest, AFolderOfOtherFilesOrAFileOfThatNameIsRefusedAndKep
     files.WriteBytes(QStringLiteral("documentos/p-1.wmf"), "antiga");
     files.WriteBytes(QStringLiteral("documentos/notas.txt"), "do usuário");
     const QString arquivo = files.WriteBytes(QStringLiteral("arquivo"), "do usuário");
+    // Planted where the set goes: never followed into the user's folder.
+    const QString atalho = files.Path(QStringLiteral("atalho"));
+    ASSERT_TRUE(QFile::link(pasta, atalho));
     const auto doConjunto = [](const QString& nome) { return nome.startsWith(QLatin1String("p-")); };
     const struct {
         QString pasta;
@@ -155,6 +213,7 @@ TEST(TvoGravacaoEmPastaTest, AFolderOfOtherFilesOrAFileOfThatNameIsRefusedAndKep
     } casos[] = {
         {pasta, QStringLiteral("A pasta %1 já existe e tem outros arquivos: escolha outro nome.").arg(pasta)},
         {arquivo, QStringLiteral("Já existe um arquivo com o nome da pasta %1: escolha outro nome.").arg(arquivo)},
+        {atalho, QStringLiteral("Já existe um arquivo com o nome da pasta %1: escolha outro nome.").arg(atalho)},
     };
     for (const auto& caso : casos) {
         TvoGravacaoEmPasta conjunto(caso.pasta, doConjunto);
@@ -167,7 +226,8 @@ TEST(TvoGravacaoEmPastaTest, AFolderOfOtherFilesOrAFileOfThatNameIsRefusedAndKep
     }
     EXPECT_EQ(Conteudo(pasta), (QStringList{QStringLiteral("notas.txt"), QStringLiteral("p-1.wmf")}));
     EXPECT_EQ(BidFiles::Read(arquivo), QByteArray("do usuário"));
-    EXPECT_EQ(Conteudo(files.Folder()), (QStringList{QStringLiteral("arquivo"), QStringLiteral("documentos")}));
+    EXPECT_EQ(Conteudo(files.Folder()),
+              (QStringList{QStringLiteral("arquivo"), QStringLiteral("atalho"), QStringLiteral("documentos")}));
 }
 
 TEST(TvoTextFileDeviceTest, WritesLinesIntoADeviceAndReportsAFailedWrite)

@@ -20,6 +20,7 @@
 #include "TrelPropos.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -198,6 +199,42 @@ TEST_F(TfrmAssinarPropostaTest, OnlyWhatIsChosenIsSignedAndThePdfGoesWhereItIsTo
     NadaGravado();
 }
 
+// A file already at a chosen name is replaced only when the user says so.
+// The proposed PDF's name, which he did not give, is never followed
+// through a link: the link itself is replaced.
+TEST_F(TfrmAssinarPropostaTest, AnExistingSignedFileIsAskedAboutAndALinkAtTheProposedNameIsNotFollowed)
+{
+    const QString a1 = A1();
+    const QString doUsuario = Gravar("do-usuario.txt", "do usuário");
+    ASSERT_TRUE(QFile::link(doUsuario, Pdf()));
+    Gravar("proposta.ovl.p7s", "anterior");
+    const auto pergunta = [](const QString& arquivo) {
+        return QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?").arg(arquivo);
+    };
+    ScriptedInteraction script;
+    script.Expect(MessageKind::Confirmacao, pergunta(Pdf()), mrNo)
+        .Expect(MessageKind::Confirmacao, pergunta(Pdf()), mrYes)
+        .Expect(MessageKind::Confirmacao, pergunta(P7s()), mrNo)
+        .Expect(MessageKind::Confirmacao, pergunta(Pdf()), mrYes)
+        .Expect(MessageKind::Confirmacao, pergunta(P7s()), mrYes)
+        .Expect(MessageKind::Confirmacao, Apresentacao(a1), mrYes)
+        .Expect(MessageKind::Informacao, Gravados({Pdf(), P7s()}));
+    NoDialogo([&](TfrmAssinarProposta& janela) {
+        for (int vez = 0; vez < 2; ++vez) {
+            AssinarCom(janela, a1, QStringLiteral("segredo"));
+            EXPECT_TRUE(janela.isVisible());
+            EXPECT_TRUE(QFileInfo(Pdf()).isSymLink());
+            EXPECT_EQ(Ler(P7s()), QByteArray("anterior"));
+        }
+        AssinarCom(janela, a1, QStringLiteral("segredo"));
+        EXPECT_FALSE(janela.isVisible());
+    });
+    EXPECT_FALSE(QFileInfo(Pdf()).isSymLink());
+    EXPECT_TRUE(VerificarPdf(Ler(Pdf())).intacta);
+    EXPECT_TRUE(VerificarArquivo(ovl_).intacta);
+    EXPECT_EQ(Ler(doUsuario), QByteArray("do usuário"));
+}
+
 TEST_F(TfrmAssinarPropostaTest, AWrongPasswordIsOneBoxAndWritesNothing)
 {
     const QString a1 = A1();
@@ -218,7 +255,7 @@ TEST_F(TfrmAssinarPropostaTest, APdfThatCannotBeWrittenIsOneBoxAndTheBidFileIsNo
     const QString pdf = ovl_ + QStringLiteral("/proposta.pdf");
     QString erro;
     try {
-        ExportarPropostaAssinada(frm().proposta, pdf, *Abrir(a1), false);
+        ExportarPropostaAssinada(frm().proposta, pdf, TvoGravacaoSegura::Nome::DoUsuario, *Abrir(a1), false);
     } catch (const Exception& e) {
         erro = e.Message();
     }

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <new>
 
-TExportador::TExportador(const QString& arquivo) : arquivo_(arquivo) {}
+TExportador::TExportador(const QString& arquivo, TvoGravacaoSegura::Nome nome) : arquivo_(arquivo), nome_(nome) {}
 
 TExportador::~TExportador() = default;
 
@@ -36,7 +36,7 @@ void TExportador::Tentar(Acao&& acao)
 void TExportador::Iniciar(const TFolha& folha)
 {
     folha_ = folha;
-    gravacao_ = std::make_unique<TvoGravacaoSegura>(arquivo_);
+    gravacao_ = std::make_unique<TvoGravacaoSegura>(arquivo_, nome_);
     Tentar([this] {
         saida_ = &gravacao_->Abrir();
         Comecar();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TPagina.h"
+#include "TvoGravacaoSegura.h"
 
 #include <QString>
 
@@ -10,8 +11,6 @@
 
 class QIODevice;
 class TAndamento;
-class TvoGravacaoEmPasta;
-class TvoGravacaoSegura;
 
 // Writes a report's pages into a file of one format. Pages come one at a
 // time, as they are made or read back, so a long report is never held
@@ -21,7 +20,7 @@ class TvoGravacaoSegura;
 // ARQUIVO.", the cause and what became of the file.
 class TExportador {
 public:
-    explicit TExportador(const QString& arquivo);
+    explicit TExportador(const QString& arquivo, TvoGravacaoSegura::Nome nome = TvoGravacaoSegura::Nome::DoUsuario);
     virtual ~TExportador();
     TExportador(const TExportador&) = delete;
     TExportador& operator=(const TExportador&) = delete;
@@ -52,6 +51,7 @@ private:
     void Tentar(Acao&& acao);
 
     QString arquivo_;
+    TvoGravacaoSegura::Nome nome_;
     TFolha folha_;
     std::unique_ptr<TvoGravacaoSegura> gravacao_;
     std::unique_ptr<TvoGravacaoEmPasta> pasta_;
