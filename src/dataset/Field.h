@@ -86,6 +86,10 @@ public:
     std::function<void(TField&)> OnValidate;
     // After every stored change, whoever stores it.
     std::function<void(TField&)> OnChange;
+    // A value typed into an editor and refused empties the field rather
+    // than leave the old one: a person's document number must not stay
+    // under another person's name.
+    bool EsvaziarSeRecusado = false;
 
     // The value converted to this field's stored form, without storing it.
     QVariant Convert(const QVariant& value) const;

@@ -239,7 +239,10 @@ void TCadastroFornecedor::CriarFornecedor()
     };
     t.AfterPost = [this](TDataSet&) { Alterado(); };
 
-    // An empty number is the row check's to refuse.
+    // A refused number is emptied, never left as the earlier one; an empty
+    // number is the row check's to refuse.
+    F(t, "CNPJ").EsvaziarSeRecusado = true;
+    F(t, "CPFREPRESENTANTE").EsvaziarSeRecusado = true;
     F(t, "CNPJ").OnValidate = [this](TField& cnpj) {
         if (!validacaoAtiva || CampoVazio(&cnpj))
             return;
@@ -293,6 +296,7 @@ void TCadastroFornecedor::CriarQuadroSocietario()
     dsQuadroSocietario.OnDataChange = [this](TDataSource&, TField*) { socioAlterado = true; };
 
     TField& cnpj = F(t, "CNPJ");
+    cnpj.EsvaziarSeRecusado = true;
     cnpj.OnValidate = [this](TField& numero) {
         if (!validacaoAtiva || CampoVazio(&numero))
             return;

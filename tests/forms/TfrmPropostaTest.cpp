@@ -173,7 +173,7 @@ private:
 
 TEST_F(TfrmPropostaTest, StartsEmptyWithItsLayout)
 {
-    EXPECT_EQ(frm().windowTitle(), QStringLiteral("Emissão de Proposta"));
+    EXPECT_EQ(frm().windowTitle(), QStringLiteral("Emissão de Proposta[*]"));
     EXPECT_EQ(frm().size(), QSize(984, 562));
     EXPECT_EQ(EstadoAtual(), kSemArquivo);
     EXPECT_FALSE(frm().btnFornecedor->isEnabled());
@@ -260,19 +260,20 @@ TEST_F(TfrmPropostaTest, AMissingCommandLineFileIsReportedOnceAndLeavesTheFirstS
     EXPECT_EQ(EstadoAtual(), kSemArquivo);
 }
 
-TEST_F(TfrmPropostaTest, AFailedLoadShowsItsMessageAndLeavesPanelAndLegend)
+TEST_F(TfrmPropostaTest, AFileThatCannotBeOpenedShowsItsMessageAndKeepsTheOpenProposal)
 {
     script.Expect(MessageKind::Informacao, kFalhaAbrir);
     frm().AbrirArquivo(files.Path(QStringLiteral("nao-existe.ovl")));
     EXPECT_EQ(EstadoAtual(), kSemArquivo);
 
     Carregar();
+    const QString aberto = frm().proposta.Arquivo();
     script.Expect(MessageKind::Informacao, kFalhaAbrir);
     frm().AbrirArquivo(files.Path(QStringLiteral("nao-existe.ovl")));
-    // Nothing is left to print or save once the tables are empty.
-    EXPECT_EQ(EstadoAtual(), (Estado{113, true, false, false}));
-    EXPECT_EQ(frm().grdLoteModel().rowCount(), 0);
-    EXPECT_EQ(frm().edtEntidade->text(), QString());
+    EXPECT_EQ(EstadoAtual(), kCarregado);
+    EXPECT_EQ(frm().edtArquivo->text(), aberto);
+    EXPECT_EQ(frm().grdLoteModel().rowCount(), 2);
+    EXPECT_EQ(frm().edtEntidade->text(), QStringLiteral("PREFEITURA MUNICIPAL DE EXEMPLO"));
 }
 
 // The priced example cut before its last line break.

@@ -17,8 +17,9 @@
 namespace {
 
 constexpr int kColunaMarca = 5;
-const QString kTitulo = QStringLiteral("Emissão de Proposta");
-const QString kTituloSomenteLeitura = QStringLiteral("Emissão de Proposta (somente leitura)");
+// "[*]" is where Qt shows "*" while there are unsaved changes.
+const QString kTitulo = QStringLiteral("Emissão de Proposta[*]");
+const QString kTituloSomenteLeitura = QStringLiteral("Emissão de Proposta[*] (somente leitura)");
 
 // Two main windows of one program over the folder of a bid file.
 class TfrmPropostaTravaTest : public testing::Test {
@@ -97,9 +98,10 @@ TEST_F(TfrmPropostaTravaTest, TheLockGoesWithTheFileLoadedAndWithTheWindow)
     EXPECT_FALSE(Travado(arquivo));
     EXPECT_TRUE(Travado(outra));
 
+    // A file that cannot be opened leaves the one loaded, and its lock.
     script.Expect(MessageKind::Informacao, QStringLiteral("Impossivel abrir arquivo selecionado"));
     primeira.AbrirArquivo(files.Path(QStringLiteral("nao-existe.ovl")));
-    EXPECT_FALSE(Travado(outra));
+    EXPECT_TRUE(Travado(outra));
     EXPECT_FALSE(Travado(files.Path(QStringLiteral("nao-existe.ovl"))));
 
     primeira.AbrirArquivo(arquivo);

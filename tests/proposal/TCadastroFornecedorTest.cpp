@@ -379,7 +379,6 @@ TEST_F(TCadastroFornecedorTest, NumberChecksWhileChecksAreOn)
     };
     const QString cpfInvalido = QStringLiteral("CPF inválido.");
     const QString cnpjInvalido = QStringLiteral("CNPJ inválido.");
-    const QString vazioNaoConverte = QStringLiteral("'' is not a valid floating point value");
     const QString pontuado = QStringLiteral("111.444.777-35");
     const QString pontuadoNaoConverte = QStringLiteral("'111.444.777-35' is not a valid floating point value");
     const std::vector<Caso> casos = {
@@ -392,7 +391,8 @@ TEST_F(TCadastroFornecedorTest, NumberChecksWhileChecksAreOn)
         {Campo::Fornecedor, "2", kCnpjEmpresa, QString()},
         {Campo::Fornecedor, "2", QStringLiteral("11222333000182"), cnpjInvalido},
         {Campo::Fornecedor, "2", kCpfA, cnpjInvalido},
-        {Campo::Fornecedor, "2", QString(), vazioNaoConverte},
+        // Emptied: the row's check asks for the number when it is posted.
+        {Campo::Fornecedor, "2", QString(), QString()},
         {Campo::Fornecedor, "", QStringLiteral("abc"), QString()},
         {Campo::Representante, "2", QString(), QString()},
         {Campo::Representante, "2", kCpfB, QString()},
@@ -403,7 +403,7 @@ TEST_F(TCadastroFornecedorTest, NumberChecksWhileChecksAreOn)
         {Campo::Socio, "1", QStringLiteral("1234567890"), QString()},
         {Campo::Socio, "1", kCnpjEmpresa, cpfInvalido},
         {Campo::Socio, "1", pontuado, pontuadoNaoConverte},
-        {Campo::Socio, "1", QString(), vazioNaoConverte},
+        {Campo::Socio, "1", QString(), QString()},
         {Campo::Socio, "2", kCnpjEmpresa, QString()},
         {Campo::Socio, "2", kCpfA, cnpjInvalido},
         {Campo::Socio, "", kCnpjEmpresa, QString()},

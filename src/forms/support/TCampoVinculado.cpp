@@ -79,15 +79,11 @@ bool TCampoVinculado::Gravar()
         field->DataSet().Edit();
         field->SetText(texto);
     });
-    if (aceito) {
-        Mostrar();
-        return true;
-    }
-    // A refused value never leaves the record with what it held before
-    // (another person's CPF, once the name was changed): the field is
-    // emptied, for the row's own checks to ask for it, and so is the box.
-    GravarPelaTela([field] { field->Clear(); });
+    if (!aceito && field->EsvaziarSeRecusado)
+        GravarPelaTela([field] { field->Clear(); });
     Mostrar();
+    if (aceito)
+        return true;
     // Deferred: the focus may be on its way to another widget.
     QTimer::singleShot(0, editor_.data(), [editor = editor_.data()] { editor->setFocus(); });
     return false;
